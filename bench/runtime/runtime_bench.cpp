@@ -1,0 +1,118 @@
+// Frame cost of the runtime: stepping a large display list, compositing full
+// frames, and the headless platform with drawing off.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/headless/device_profiles.hpp"
+#include "platform/headless/driver/demo_scene.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "runtime/compositor.hpp"
+#include "runtime/stage.hpp"
+
+namespace {
+
+using namespace kelvorn;
+
+const std::string kAssets = KELVORN_BENCH_ASSET_DIR;
+
+class FixedClock : public platform::Clock {
+  public:
+    double nowMs() const override { return ms; }
+    std::int64_t unixSeconds() const override { return 0; }
+    double ms = 0;
+};
+
+// Fifty playing clips of nine art children each, plus the clips and a
+// background: 500 display objects.
+const char* kBusySymbols = R"(
+symbol Spinner frames=24
+art stone demo/mill.svg scale=0.2
+key stone 24 rotation=345
+art b1 demo/button.svg scale=0.1 x=-40 y=-40
+art b2 demo/button.svg scale=0.1 x=40 y=-40
+art b3 demo/button.svg scale=0.1 x=-40 y=40
+art b4 demo/button.svg scale=0.1 x=40 y=40 frames=1-12
+art b5 demo/button.svg scale=0.1 x=0 y=-50 frames=13-24
+art b6 demo/button.svg scale=0.1 x=0 y=50
+art b7 demo/button.svg scale=0.1 x=-50 y=0
+art b8 demo/button.svg scale=0.1 x=50 y=0
+end
+)";
+
+Library busyLibrary() {
+    SymbolLibrary symbols;
+    symbols.parse(kBusySymbols, "bench.clip", kAssets + "/art");
+    symbols.link();
+    return Library(std::move(symbols), kAssets + "/art");
+}
+
+void fillBusyStage(Stage& stage, Library& library) {
+    stage.addChild(library.newArt("demo/background.svg"));
+    for (int i = 0; i < 50; ++i) {
+        auto clip = library.newClip("Spinner");
+        clip->x = 60 + (i % 5) * 130.0;
+        clip->y = 60 + (i / 5) * 90.0;
+        clip->gotoAndPlay(1 + i % 24);
+        stage.addChild(clip);
+    }
+}
+
+void BM_FrameStep500Objects(benchmark::State& state) {
+    FixedClock clock;
+    Library library = busyLibrary();
+    Stage stage(clock);
+    fillBusyStage(stage, library);
+    int handled = 0;
+    stage.onEnterFrame().attach(HandlerKey::of(&handled), [&handled] { ++handled; });
+    for (auto _ : state) {
+        clock.ms += 1000.0 / 24;
+        stage.tick();
+    }
+    benchmark::DoNotOptimize(handled);
+}
+BENCHMARK(BM_FrameStep500Objects)->Unit(benchmark::kMicrosecond);
+
+void BM_CompositeDemoFrame(benchmark::State& state) {
+    FixedClock clock;
+    Library library(kAssets);
+    Stage stage(clock);
+    stage.addChild(library.newClip("DemoScene"));
+    Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    compositor.render(stage);  // the first frame draws the art into its caches
+    for (auto _ : state) compositor.render(stage);
+}
+BENCHMARK(BM_CompositeDemoFrame)
+    ->Args({640, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CompositeBusyFrame(benchmark::State& state) {
+    FixedClock clock;
+    Library library = busyLibrary();
+    Stage stage(clock);
+    fillBusyStage(stage, library);
+    Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    compositor.render(stage);
+    for (auto _ : state) compositor.render(stage);
+}
+BENCHMARK(BM_CompositeBusyFrame)
+    ->Args({640, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessDemoNoRender(benchmark::State& state) {
+    headless::HeadlessOptions options;
+    options.device = *headless::deviceProfile("windows");
+    options.render = false;
+    options.assets = {kAssets, kAssets};
+    headless::HeadlessPlatform platform(options);
+    auto scene = std::make_shared<headless::DemoScene>(platform.library(), platform.audio());
+    platform.stage().addChild(scene);
+    for (auto _ : state) platform.step();
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessDemoNoRender);
+
+}  // namespace

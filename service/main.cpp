@@ -1,0 +1,113 @@
+// kelvorn-service: the maker's web service for the game, on this machine.
+//
+//   kelvorn-service [--port N] [--push-port M] [--db PATH|postgresql://…]
+//                   [--no-ad-version V]… [--fault MODE[:PATH]]… [--slow-ms N]
+//   kelvorn-service --stats [--db …]
+//
+// The first line written to standard output is the chosen ports as JSON, so
+// a caller that asked for port 0 learns where to connect; logs go to
+// standard error. SIGINT or SIGTERM stops it.
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "service/query_rules.hpp"
+#include "service/service.hpp"
+#include "service/stats_json.hpp"
+
+namespace {
+
+using namespace kelvorn::service;
+
+int printStats(Store& store) {
+    const auto json = statsJson(store.recorded(kRecentRows));
+    std::cout << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    return 0;
+}
+
+int serve(Store& store, ServiceOptions options) {
+    // Signals are taken by sigwait below; blocked before any thread starts so
+    // that no worker is ever interrupted by them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    Service service(store, std::move(options));
+    service.start();
+    std::cout << nlohmann::json{{"port", service.port()}, {"push_port", service.pushPort()}}.dump()
+              << std::endl;
+    spdlog::info("serving on {}:{}, push registrations on {}:{}", kBindHost, service.port(),
+                 kBindHost, service.pushPort());
+    int received = 0;
+    sigwait(&signals, &received);
+    spdlog::info("stopping");
+    service.stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    spdlog::set_default_logger(spdlog::stderr_color_mt("kelvorn-service"));
+
+    CLI::App app{
+        "The maker's web service of kelvorn: ad and promotion pages, the install ping "
+        "and push registrations, on 127.0.0.1."};
+    ServiceOptions options;
+    std::string db(kDefaultDatabase);
+    std::vector<std::string> faults;
+    std::vector<std::string> noAdVersions;
+    int slowMs = static_cast<int>(kDefaultSlowDelay.count());
+    bool stats = false;
+    bool verbose = false;
+
+    app.add_option("--port", options.port, "port of the service; 0 picks a free one")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--push-port", options.pushPort,
+                   "port of the push registration listener; 0 picks a free one")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--db", db, "SQLite file (created on first start) or postgresql://… address")
+        ->capture_default_str();
+    app.add_option("--no-ad-version", noAdVersions,
+                   "app version (v_no) whose ad slots stay empty; repeatable")
+        ->check([](const std::string& text) {
+            return isVersionText(text) ? std::string{} : "not a version like 2.0.0";
+        });
+    app.add_option("--fault", faults,
+                   "fault to show, for tests: slow, 404, 500, no-ad or drop, optionally "
+                   "limited to a path prefix as MODE:/path; repeatable")
+        ->check([](const std::string& text) {
+            return parseFault(text) ? std::string{} : "not MODE or MODE:/path";
+        });
+    app.add_option("--slow-ms", slowMs, "delay of the slow fault in milliseconds")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 600000));
+    app.add_option("--threads", options.threads, "worker threads per listener")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1024));
+    app.add_flag("--stats", stats, "print what was recorded, as JSON, and exit");
+    app.add_flag("--verbose", verbose, "log every request (path and status, never the query)");
+    CLI11_PARSE(app, argc, argv);
+
+    if (verbose) spdlog::set_level(spdlog::level::debug);
+    for (const auto& text : faults) options.responder.faults.faults.push_back(*parseFault(text));
+    options.responder.faults.slowDelay = std::chrono::milliseconds(slowMs);
+    options.responder.noAdVersions.insert(noAdVersions.begin(), noAdVersions.end());
+
+    try {
+        const auto store = openStore(db);
+        return stats ? printStats(*store) : serve(*store, std::move(options));
+    } catch (const std::exception& error) {
+        // Store errors never carry the address, which may hold a password.
+        std::cerr << "kelvorn-service: " << error.what() << std::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,29 @@
+// The store in a PostgreSQL database, for when several machines share one
+// record. A few connections are kept open and lent to request threads.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "service/store.hpp"
+
+namespace kelvorn::service {
+
+class PostgresStore final : public Store {
+  public:
+    // `address` is a libpq connection URI; it may carry a password, so it is
+    // never written to any message.
+    explicit PostgresStore(std::string address, int connections = 4);
+    ~PostgresStore() override;
+
+    void recordInstall(const InstallPing& ping) override;
+    void recordRegistration(const PushRegistration& registration) override;
+    Recorded recorded(std::size_t recentLimit) override;
+
+    struct Pool;
+
+  private:
+    std::unique_ptr<Pool> pool_;
+};
+
+}  // namespace kelvorn::service

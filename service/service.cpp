@@ -1,0 +1,145 @@
+#include "service/service.hpp"
+
+#include <httplib.h>
+#include <spdlog/spdlog.h>
+#include <sys/socket.h>
+
+#include <stdexcept>
+
+#include "service/pages.hpp"
+#include "service/query.hpp"
+
+namespace kelvorn::service {
+
+// The HTTP server, with room for bursts of new connections: the library
+// as Debian builds it listens with a backlog of 5, and a connection beyond
+// that waits a whole second for its retry.
+class LoopbackServer : public httplib::Server {
+  public:
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
+namespace {
+
+int bindTo(LoopbackServer& server, int port, const char* name) {
+    const std::string host(kBindHost);
+    if (port == 0) {
+        const int chosen = server.bind_to_any_port(host);
+        if (chosen <= 0) throw std::runtime_error(std::string("cannot bind the ") + name + " port");
+        server.widenBacklog();
+        return chosen;
+    }
+    if (!server.bind_to_port(host, port)) {
+        throw std::runtime_error(std::string("cannot bind the ") + name + " port " +
+                                 std::to_string(port));
+    }
+    server.widenBacklog();
+    return port;
+}
+
+}  // namespace
+
+Service::Service(Store& store, ServiceOptions options)
+    : options_(std::move(options)), responder_(store, options_.responder) {}
+
+Service::~Service() {
+    stop();
+}
+
+void Service::configure(httplib::Server& server, Listener listener) {
+    const auto threads = static_cast<std::size_t>(std::max(1, options_.threads));
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Answers are small and written in pieces; without this, delayed
+    // acknowledgements hold each keep-alive answer back by tens of ms.
+    server.set_tcp_nodelay(true);
+    // SO_REUSEADDR alone, for a quick restart after a stop: the library's
+    // default also sets SO_REUSEPORT, which would let a second service bind
+    // the same port and silently take half of the requests.
+    server.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    server.set_keep_alive_max_count(1000);
+    // An idle keep-alive connection holds up stop() until it times out, and
+    // the game asks at most every few seconds anyway: keep this short.
+    server.set_keep_alive_timeout(1);
+    server.set_read_timeout(5);
+    server.set_write_timeout(5);
+    // Only GET requests with a query are served; a body is never needed.
+    server.set_payload_max_length(1024);
+    server.Get(
+        ".*", [this, listener](const httplib::Request& request, httplib::Response& response) {
+            if (options_.responder.faults.slows(request.path)) waitSlowly();
+            Answer answer = responder_.answer(listener, request.path, queryOf(request.target));
+            response.status = answer.status;
+            response.set_header("Cache-Control", "no-store");
+            if (answer.drop) {
+                // The headers promise a body that never comes, so the client sees
+                // the connection cut as a network error.
+                response.set_content_provider(
+                    4096, answer.contentType,
+                    [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                return;
+            }
+            response.set_content(answer.body, answer.contentType);
+        });
+    // Requests the handler never saw (other methods, malformed lines) still
+    // get a page the game reads as an empty slot.
+    const httplib::Server::HandlerWithResponse errorHandler = [](const httplib::Request&,
+                                                                 httplib::Response& response) {
+        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        response.set_content(errorPage(response.status, {}), "text/html; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+    };
+    server.set_error_handler(errorHandler);
+    // The query is left out: it may hold a device token.
+    server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        spdlog::debug("{} {} {}", request.method, request.path, response.status);
+    });
+}
+
+int Service::launch(Running& running, Listener listener, int port, const char* name) {
+    running.server = std::make_unique<LoopbackServer>();
+    running.ended = false;
+    configure(*running.server, listener);
+    const int bound = bindTo(*running.server, port, name);
+    running.thread = std::thread([&running] {
+        running.server->listen_after_bind();
+        running.ended = true;
+    });
+    // A stop() made before the accept loop runs would be lost by that loop,
+    // and callers expect to connect at once: wait until it runs.
+    while (!running.server->is_running() && !running.ended) std::this_thread::yield();
+    if (running.ended)
+        throw std::runtime_error(std::string("the ") + name + " port did not listen");
+    return bound;
+}
+
+void Service::start() {
+    {
+        const std::lock_guard lock(stopMutex_);
+        stopped_ = false;
+    }
+    port_ = launch(service_, Listener::Service, options_.port, "service");
+    pushPort_ = launch(push_, Listener::Push, options_.pushPort, "push");
+}
+
+void Service::waitSlowly() {
+    std::unique_lock lock(stopMutex_);
+    stopping_.wait_for(lock, options_.responder.faults.slowDelay, [this] { return stopped_; });
+}
+
+void Service::stop() {
+    {
+        const std::lock_guard lock(stopMutex_);
+        stopped_ = true;
+    }
+    stopping_.notify_all();
+    for (Running* running : {&service_, &push_}) {
+        if (running->server) running->server->stop();
+        if (running->thread.joinable()) running->thread.join();
+        running->server.reset();
+    }
+}
+
+}  // namespace kelvorn::service

@@ -1,0 +1,72 @@
+// The two listeners of the service: the maker's host (pages and the install
+// ping) and the push host (device registrations). Both bind to loopback only;
+// they are meant for the player's own machine or a host behind a proxy.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "service/responder.hpp"
+#include "service/settings.hpp"
+
+namespace httplib {
+class Server;
+}
+
+namespace kelvorn::service {
+
+class LoopbackServer;
+
+struct ServiceOptions {
+    int port = kDefaultPort;          // 0 picks a free port
+    int pushPort = kDefaultPushPort;  // 0 picks a free port
+    ResponderSettings responder;
+    // Worker threads per listener; each open keep-alive connection holds one.
+    int threads = 32;
+};
+
+class Service {
+  public:
+    Service(Store& store, ServiceOptions options);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Binds both listeners and serves in background threads. Throws
+    // std::runtime_error when a port cannot be bound.
+    void start();
+    // Ends slow answers early, closes the listeners and joins their threads.
+    void stop();
+
+    int port() const { return port_; }
+    int pushPort() const { return pushPort_; }
+
+  private:
+    void configure(httplib::Server& server, Listener listener);
+    // Waits for the slow fault's delay, or less when the service stops.
+    void waitSlowly();
+
+    // One bound server and the thread that runs its accept loop.
+    struct Running {
+        std::unique_ptr<LoopbackServer> server;
+        std::thread thread;
+        std::atomic<bool> ended{false};
+    };
+    int launch(Running& running, Listener listener, int port, const char* name);
+
+    ServiceOptions options_;
+    Responder responder_;
+    Running service_;
+    Running push_;
+    int port_ = 0;
+    int pushPort_ = 0;
+
+    std::mutex stopMutex_;
+    std::condition_variable stopping_;
+    bool stopped_ = false;
+};
+
+}  // namespace kelvorn::service

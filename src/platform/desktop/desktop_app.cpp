@@ -1,0 +1,529 @@
+#include "platform/desktop/desktop_app.hpp"
+
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "common/my_util.hpp"
+#include "platform/desktop/desktop_clock.hpp"
+#include "platform/desktop/frame_ticker.hpp"
+#include "platform/desktop/webkit_views.hpp"
+#include "platform/headless/driver/object_json.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "platform/storage/directory_storage.hpp"
+#include "platform/storage/storage_directory.hpp"
+#include "runtime/compositor.hpp"
+#include "runtime/debug_log.hpp"
+#include "runtime/library.hpp"
+#include "runtime/stage.hpp"
+#include "save/my_file_object.hpp"
+#include "shell/main.hpp"
+
+namespace kelvorn::desktop {
+
+namespace {
+
+constexpr const char* kAppId = "jp.kelvorn.kelvorn";
+constexpr int kTileColumns = 4;
+constexpr int kTileRows = 6;
+
+class DesktopLifecycle final : public platform::Lifecycle {
+  public:
+    explicit DesktopLifecycle(GtkApplication* app) : app_(app) {}
+    void setHandlers(platform::LifecycleHandlers handlers) override {
+        handlers_ = std::move(handlers);
+    }
+    void endProcess() override { ended_ = true; }
+    void setKeepAwake(bool keepAwake) override {
+        keepAwake_ = keepAwake;
+        applyInhibit();
+    }
+    bool keepAwake() const override { return keepAwake_; }
+
+    void setWindow(GtkWindow* window) {
+        window_ = window;
+        applyInhibit();
+    }
+    void activate() {
+        if (handlers_.onActivate) handlers_.onActivate();
+    }
+    void deactivate() {
+        if (handlers_.onDeactivate) handlers_.onDeactivate();
+    }
+    void exit() {
+        if (handlers_.onExit) handlers_.onExit();
+    }
+    bool ended() const { return ended_; }
+
+  private:
+    void applyInhibit() {
+        if (keepAwake_ && cookie_ == 0 && window_ != nullptr) {
+            cookie_ =
+                gtk_application_inhibit(app_, window_, GTK_APPLICATION_INHIBIT_IDLE, "playing");
+        } else if (!keepAwake_ && cookie_ != 0) {
+            gtk_application_uninhibit(app_, cookie_);
+            cookie_ = 0;
+        }
+    }
+
+    GtkApplication* app_;
+    GtkWindow* window_ = nullptr;
+    platform::LifecycleHandlers handlers_;
+    bool keepAwake_ = false;
+    bool ended_ = false;
+    guint cookie_ = 0;
+};
+
+platform::DeviceInfo deviceFor(const DesktopOptions& options) {
+    platform::DeviceInfo device;
+    device.os = "Linux";
+    device.manufacturer = "Linux desktop";
+    device.version = "LNX 2,0,0,0";
+    if (options.phoneScreen) {
+        device.kind = platform::DeviceKind::Phone;
+        device.screenResolutionX = options.phoneScreen->first;
+        device.screenResolutionY = options.phoneScreen->second;
+    } else {
+        device.kind = platform::DeviceKind::Desktop;
+    }
+    return device;
+}
+
+// One window of the game and everything that lives as long as it.
+class GameWindow {
+  public:
+    GameWindow(GtkApplication* app, const DesktopOptions& options, DesktopServices services)
+        : app_(app),
+          options_(options),
+          services_(std::move(services)),
+          lifecycle_(app),
+          ticker_([this] { frame(); }),
+          storage_(options.storageDirectory),
+          notifications_(notices_, false, ""),
+          library_(options.assets.assets),
+          stage_(clock_),
+          compositor_(640, 960) {
+        buildWindow();
+        webViews_ = std::make_unique<WebKitViews>(overlay_, [this] { return designToWidget(); });
+        platform_ = std::make_unique<platform::Platform>(platform::Platform{
+            clock_, ticker_, lifecycle_, services_.audio, storage_, *webViews_, services_.browser,
+            services_.requests, notifications_, deviceFor(options)});
+        game::MyUtil::seed(options.seed);
+        game::GameContext context{stage_, library_, *platform_, options.assets.assets};
+        if (!options.domain.empty()) context.domain = options.domain;
+        if (!options.pushDomain.empty()) context.pushDomain = options.pushDomain;
+        main_ = std::make_shared<game::Main>(std::move(context));
+        stage_.addChild(main_);
+        lifecycle_.setWindow(GTK_WINDOW(window_));
+        if (options_.control) watchStandardInput();
+        ticker_.start();
+        gtk_window_present(GTK_WINDOW(window_));
+    }
+
+    ~GameWindow() {
+        if (stdinWatch_ != 0) g_source_remove(stdinWatch_);
+        stage_.removeChildren();
+        main_.reset();
+        save::MyFileObject::resetRun();
+    }
+
+  private:
+    void buildWindow() {
+        window_ = gtk_application_window_new(app_);
+        gtk_window_set_title(GTK_WINDOW(window_), "kelvorn");
+        int w = options_.windowWidth, h = options_.windowHeight;
+        if (w <= 0 || h <= 0) {
+            const double aspect = options_.phoneScreen
+                                      ? static_cast<double>(options_.phoneScreen->first) /
+                                            options_.phoneScreen->second
+                                      : 640.0 / 960.0;
+            h = 840;
+            w = static_cast<int>(std::lround(h * aspect));
+        }
+        gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
+        overlay_ = gtk_overlay_new();
+        // The frame is shown in tiles, each redrawn only when its pixels
+        // changed: a small animation then costs the window a small redraw.
+        GtkWidget* grid = gtk_grid_new();
+        gtk_grid_set_row_homogeneous(GTK_GRID(grid), TRUE);
+        gtk_grid_set_column_homogeneous(GTK_GRID(grid), TRUE);
+        for (int row = 0; row < kTileRows; ++row) {
+            for (int col = 0; col < kTileColumns; ++col) {
+                GtkWidget* tile = gtk_drawing_area_new();
+                gtk_widget_set_hexpand(tile, TRUE);
+                gtk_widget_set_vexpand(tile, TRUE);
+                gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(tile), &GameWindow::drawTile, this,
+                                               nullptr);
+                gtk_grid_attach(GTK_GRID(grid), tile, col, row, 1, 1);
+                tiles_.push_back(tile);
+            }
+        }
+        gtk_overlay_set_child(GTK_OVERLAY(overlay_), grid);
+        // A transparent area over the tiles takes the input and knows the size.
+        area_ = gtk_drawing_area_new();
+        gtk_widget_set_hexpand(area_, TRUE);
+        gtk_widget_set_vexpand(area_, TRUE);
+        gtk_widget_set_focusable(area_, TRUE);
+        gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), &GameWindow::noteDrawn, this,
+                                       nullptr);
+        g_signal_connect(area_, "resize", G_CALLBACK(&GameWindow::onResize), this);
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), area_);
+        gtk_window_set_child(GTK_WINDOW(window_), overlay_);
+
+        GtkGesture* drag = gtk_gesture_drag_new();
+        gtk_gesture_single_set_touch_only(GTK_GESTURE_SINGLE(drag), FALSE);
+        g_signal_connect(drag, "drag-begin", G_CALLBACK(&GameWindow::onDragBegin), this);
+        g_signal_connect(drag, "drag-update", G_CALLBACK(&GameWindow::onDragUpdate), this);
+        g_signal_connect(drag, "drag-end", G_CALLBACK(&GameWindow::onDragEnd), this);
+        gtk_widget_add_controller(area_, GTK_EVENT_CONTROLLER(drag));
+
+        GtkEventController* motion = gtk_event_controller_motion_new();
+        g_signal_connect(motion, "motion", G_CALLBACK(&GameWindow::onMotion), this);
+        gtk_widget_add_controller(area_, motion);
+
+        GtkEventController* keys = gtk_event_controller_key_new();
+        g_signal_connect(keys, "key-pressed", G_CALLBACK(&GameWindow::onKey), this);
+        gtk_widget_add_controller(window_, keys);
+
+        g_signal_connect(window_, "close-request", G_CALLBACK(&GameWindow::onCloseRequest), this);
+        g_signal_connect(window_, "realize", G_CALLBACK(&GameWindow::onRealize), this);
+        g_signal_connect(window_, "map", G_CALLBACK(&GameWindow::onMap), this);
+        g_signal_connect(window_, "unmap", G_CALLBACK(&GameWindow::onUnmap), this);
+    }
+
+    // --- Frames and drawing ---------------------------------------------
+
+    void frame() {
+        notices_.deliver();
+        if (services_.pump) services_.pump();
+        stage_.tick();
+        compositor_.render(stage_);
+        redrawChangedTiles();
+        ++frames_;
+        answerWaitingFrames();
+        if (lifecycle_.ended()) quit();
+    }
+
+    // Nothing moved in a tile: leave it alone, so a still screen costs the window nothing.
+    void redrawChangedTiles() {
+        cairo_surface_t* surface = compositor_.surface();
+        const auto* pixels = cairo_image_surface_get_data(surface);
+        const std::size_t stride =
+            static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+        const int height = compositor_.screenHeight();
+        const int width = compositor_.screenWidth();
+        const std::size_t bytes = stride * static_cast<std::size_t>(height);
+        const bool all = lastFrame_.size() != bytes;
+        for (int row = 0; row < kTileRows; ++row) {
+            const int y0 = height * row / kTileRows, y1 = height * (row + 1) / kTileRows;
+            for (int col = 0; col < kTileColumns; ++col) {
+                const std::size_t x0 = static_cast<std::size_t>(width * col / kTileColumns) * 4;
+                const std::size_t x1 =
+                    static_cast<std::size_t>(width * (col + 1) / kTileColumns) * 4;
+                bool changed = all;
+                for (int y = y0; y < y1 && !changed; ++y) {
+                    const std::size_t at = static_cast<std::size_t>(y) * stride + x0;
+                    changed = std::memcmp(lastFrame_.data() + at, pixels + at, x1 - x0) != 0;
+                }
+                if (changed)
+                    gtk_widget_queue_draw(
+                        tiles_[static_cast<std::size_t>(row * kTileColumns + col)]);
+            }
+        }
+        lastFrame_.assign(pixels, pixels + bytes);
+    }
+
+    static void drawTile(GtkDrawingArea* tile, cairo_t* cr, int, int, gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        graphene_point_t at{};
+        const graphene_point_t origin{0, 0};
+        if (!gtk_widget_compute_point(GTK_WIDGET(tile), w->area_, &origin, &at)) return;
+        const double scale = w->deviceScale();
+        cairo_save(cr);
+        cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+        cairo_set_source_surface(cr, w->compositor_.surface(), -at.x * scale, -at.y * scale);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+
+    static void noteDrawn(GtkDrawingArea*, cairo_t*, int, int, gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        if (!w->firstDrawn_) {
+            w->firstDrawn_ = true;
+            w->firstFrameMs_ = w->clock_.nowMs();
+            debugLog("desktop: first frame drawn " + std::to_string(w->firstFrameMs_) +
+                     " ms after start");
+            if (w->options_.control) {
+                w->announceReady();
+                // Run the commands that came early once this draw is done.
+                g_idle_add(
+                    [](gpointer self) {
+                        static_cast<GameWindow*>(self)->runCommands();
+                        return G_SOURCE_REMOVE;
+                    },
+                    w);
+            }
+        }
+    }
+
+    double deviceScale() const { return std::max(1, gtk_widget_get_scale_factor(area_)); }
+
+    static void onResize(GtkDrawingArea*, int width, int height, gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        const double scale = w->deviceScale();
+        w->compositor_.resize(static_cast<int>(width * scale), static_cast<int>(height * scale));
+        w->lastFrame_.clear();
+        w->compositor_.render(w->stage_);
+        w->redrawChangedTiles();
+        w->webViews_->relayout();
+    }
+
+    // Design units to the overlay's logical pixels.
+    Matrix designToWidget() const {
+        const double inv = 1.0 / deviceScale();
+        return Matrix{inv, 0, 0, inv, 0, 0} * compositor_.designToScreen();
+    }
+    Point widgetToDesign(double x, double y) const {
+        return designToWidget().inverted().apply({x, y});
+    }
+
+    // --- Input ------------------------------------------------------------
+
+    void touch(TouchPhase phase, double x, double y) {
+        const Point p = widgetToDesign(x, y);
+        stage_.touch(phase, 0, p.x, p.y);
+    }
+    static void onDragBegin(GtkGestureDrag*, double x, double y, gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        w->dragStart_ = {x, y};
+        w->pressed_ = true;
+        gtk_widget_grab_focus(w->area_);
+        w->touch(TouchPhase::Down, x, y);
+    }
+    static void onDragUpdate(GtkGestureDrag*, double dx, double dy, gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        w->touch(TouchPhase::Move, w->dragStart_.x + dx, w->dragStart_.y + dy);
+    }
+    static void onDragEnd(GtkGestureDrag*, double dx, double dy, gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        w->pressed_ = false;
+        w->touch(TouchPhase::Up, w->dragStart_.x + dx, w->dragStart_.y + dy);
+    }
+    static void onMotion(GtkEventControllerMotion*, double x, double y, gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        if (!w->pressed_) w->touch(TouchPhase::Move, x, y);  // while pressed the drag reports moves
+    }
+    static gboolean onKey(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+                          gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        if (keyval == GDK_KEY_F11) {
+            if (gtk_window_is_fullscreen(GTK_WINDOW(w->window_))) {
+                gtk_window_unfullscreen(GTK_WINDOW(w->window_));
+            } else {
+                gtk_window_fullscreen(GTK_WINDOW(w->window_));
+            }
+            return TRUE;
+        }
+        if ((state & GDK_CONTROL_MASK) != 0 && (keyval == GDK_KEY_q || keyval == GDK_KEY_Q)) {
+            w->exitGame();
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    // --- Lifecycle ----------------------------------------------------------
+
+    static void onRealize(GtkWidget* widget, gpointer self) {
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(widget));
+        g_signal_connect(surface, "notify::state", G_CALLBACK(&GameWindow::onSurfaceState), self);
+    }
+    static void onSurfaceState(GdkToplevel* toplevel, GParamSpec*, gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        const bool minimized =
+            (gdk_toplevel_get_state(toplevel) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+        minimized ? w->lifecycle_.deactivate() : w->lifecycle_.activate();
+    }
+    static void onMap(GtkWidget*, gpointer self) {
+        static_cast<GameWindow*>(self)->lifecycle_.activate();
+    }
+    static void onUnmap(GtkWidget*, gpointer self) {
+        static_cast<GameWindow*>(self)->lifecycle_.deactivate();
+    }
+    static gboolean onCloseRequest(GtkWindow*, gpointer self) {
+        static_cast<GameWindow*>(self)->exitGame();
+        return TRUE;
+    }
+    void exitGame() {
+        lifecycle_.exit();
+        quit();
+    }
+    void quit() {
+        if (quitting_) return;
+        quitting_ = true;
+        // Leave the main loop from an idle callback, after the current notice returns.
+        g_idle_add(
+            [](gpointer app) {
+                g_application_quit(G_APPLICATION(app));
+                return G_SOURCE_REMOVE;
+            },
+            app_);
+    }
+
+    // --- Control channel (tests drive the real window through it) ---------
+
+    void watchStandardInput() {
+        GIOChannel* channel = g_io_channel_unix_new(0);
+        stdinWatch_ = g_io_add_watch(channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP),
+                                     &GameWindow::onInput, this);
+        g_io_channel_unref(channel);
+    }
+    static gboolean onInput(GIOChannel* channel, GIOCondition condition, gpointer self) {
+        auto* w = static_cast<GameWindow*>(self);
+        gchar* line = nullptr;
+        gsize length = 0;
+        const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
+        if (status == G_IO_STATUS_NORMAL && line != nullptr) {
+            w->pending_.emplace_back(line);
+            g_free(line);
+            w->runCommands();
+            return G_SOURCE_CONTINUE;
+        }
+        g_free(line);
+        if (status == G_IO_STATUS_EOF || (condition & G_IO_HUP) != 0) {
+            w->stdinWatch_ = 0;
+            return G_SOURCE_REMOVE;
+        }
+        return G_SOURCE_CONTINUE;
+    }
+    static void answer(const nlohmann::json& reply) { std::cout << reply.dump() << std::endl; }
+
+    void announceReady() {
+        int x = 0, y = 0;
+        graphene_point_t inWindow{};
+        const graphene_point_t origin{0, 0};
+        if (gtk_widget_compute_point(area_, window_, &origin, &inWindow)) {
+            x = static_cast<int>(inWindow.x);
+            y = static_cast<int>(inWindow.y);
+        }
+        double sx = 0, sy = 0;
+        gtk_native_get_surface_transform(GTK_NATIVE(window_), &sx, &sy);
+        const Matrix m = designToWidget();
+        answer({{"ready", true},
+                {"firstFrameMs", firstFrameMs_},
+                {"areaX", x + sx},
+                {"areaY", y + sy},
+                {"scale", m.a},
+                {"offsetX", m.tx},
+                {"offsetY", m.ty}});
+    }
+
+    // Commands run one after another, once the first frame is on screen; a
+    // `frames` command holds the ones after it until its frames have passed.
+    void runCommands() {
+        while (firstDrawn_ && waitUntilFrame_ < 0 && !pending_.empty()) {
+            const std::string line = pending_.front();
+            pending_.erase(pending_.begin());
+            command(line);
+        }
+    }
+
+    void command(const std::string& line) {
+        std::istringstream in(line);
+        std::string verb, arg;
+        in >> verb >> arg;
+        if (verb.empty() || verb[0] == '#') return;
+        if (verb == "frames") {
+            waitUntilFrame_ = frames_ + std::max(0L, std::atol(arg.c_str()));
+        } else if (verb == "get") {
+            DisplayObject* o = stage_.findByPath(arg);
+            answer(o != nullptr ? headless::objectState(*o)
+                                : nlohmann::json{{"error", "no object at " + arg}});
+        } else if (verb == "log") {
+            answer({{"log", takeDebugLog()}});
+        } else if (verb == "quit") {
+            exitGame();
+        } else {
+            answer({{"error", "unknown command " + verb}});
+        }
+    }
+    void answerWaitingFrames() {
+        if (waitUntilFrame_ >= 0 && frames_ >= waitUntilFrame_) {
+            waitUntilFrame_ = -1;
+            answer({{"frames", frames_}});
+        }
+        runCommands();
+    }
+
+    GtkApplication* app_;
+    DesktopOptions options_;
+    DesktopServices services_;
+    DesktopClock clock_;
+    DesktopLifecycle lifecycle_;
+    FrameTicker ticker_;
+    platform::DirectoryStorage storage_;
+    headless::NoticeQueue notices_;
+    headless::HeadlessNotifications notifications_;
+    Library library_;
+    Stage stage_;
+    Compositor compositor_;
+    std::unique_ptr<WebKitViews> webViews_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::shared_ptr<game::Main> main_;
+
+    GtkWidget* window_ = nullptr;
+    GtkWidget* overlay_ = nullptr;
+    GtkWidget* area_ = nullptr;
+    std::vector<GtkWidget*> tiles_;
+    Point dragStart_;
+    bool pressed_ = false;
+    bool quitting_ = false;
+    bool firstDrawn_ = false;
+    double firstFrameMs_ = 0;
+    std::vector<unsigned char> lastFrame_;
+    long frames_ = 0;
+    long waitUntilFrame_ = -1;
+    std::vector<std::string> pending_;
+    guint stdinWatch_ = 0;
+};
+
+struct AppState {
+    const DesktopOptions* options;
+    DesktopServices* services;
+    std::unique_ptr<GameWindow> window;
+    std::string error;
+};
+
+void onActivate(GtkApplication* app, gpointer data) {
+    auto* state = static_cast<AppState*>(data);
+    if (state->window) return;
+    try {
+        state->window = std::make_unique<GameWindow>(app, *state->options, *state->services);
+    } catch (const std::exception& e) {
+        state->error = e.what();
+        g_application_quit(G_APPLICATION(app));
+    }
+}
+
+}  // namespace
+
+int runDesktopApp(const DesktopOptions& options, DesktopServices services, int argc, char** argv) {
+    GtkApplication* app = gtk_application_new(kAppId, G_APPLICATION_NON_UNIQUE);
+    AppState state{&options, &services, nullptr, {}};
+    g_signal_connect(app, "activate", G_CALLBACK(onActivate), &state);
+    // Our own options are parsed already; GTK sees only the program name.
+    const int status = g_application_run(G_APPLICATION(app), std::min(argc, 1), argv);
+    state.window.reset();
+    g_object_unref(app);
+    if (!state.error.empty()) {
+        std::cerr << "kelvorn: " << state.error << '\n';
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace kelvorn::desktop

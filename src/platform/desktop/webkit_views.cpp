@@ -1,0 +1,182 @@
+#include "platform/desktop/webkit_views.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/debug_log.hpp"
+
+namespace kelvorn::desktop {
+
+class WebKitView final : public platform::WebView {
+  public:
+    WebKitView(WebKitViews& owner, WebKitNetworkSession* session) : owner_(owner) {
+        view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+        g_object_ref_sink(view_);
+        gtk_widget_set_halign(view_, GTK_ALIGN_START);
+        gtk_widget_set_valign(view_, GTK_ALIGN_START);
+        g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+        g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+        g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+        g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+        g_signal_connect(view_, "notify::title", G_CALLBACK(onTitle), this);
+        owner_.views_.push_back(this);
+    }
+    ~WebKitView() override {
+        std::erase(owner_.views_, this);
+        g_signal_handlers_disconnect_by_data(view_, this);
+        detach();
+        g_object_unref(view_);
+    }
+
+    void setHandlers(platform::WebViewHandlers handlers) override {
+        handlers_ = std::move(handlers);
+    }
+
+    void load(const std::string& address) override {
+        loaded_ = false;
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address.c_str());
+    }
+    void stop() override { webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_)); }
+
+    void setRect(const platform::ViewRect& rect) override {
+        rect_ = rect;
+        place();
+    }
+    platform::ViewRect rect() const override { return rect_; }
+
+    void attach() override {
+        if (attached_) return;
+        attached_ = true;
+        gtk_overlay_add_overlay(GTK_OVERLAY(owner_.overlay_), view_);
+        place();
+    }
+    void detach() override {
+        if (!attached_) return;
+        attached_ = false;
+        gtk_overlay_remove_overlay(GTK_OVERLAY(owner_.overlay_), view_);
+    }
+    bool attached() const override { return attached_; }
+
+    std::string title() const override {
+        const char* t = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view_));
+        return t != nullptr ? t : "";
+    }
+    std::string location() const override {
+        const char* u = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_));
+        return u != nullptr ? u : "";
+    }
+
+    void place() {
+        const Rect r =
+            owner_.designToWidget_().mapRect({rect_.x, rect_.y, rect_.width, rect_.height});
+        gtk_widget_set_margin_start(view_, static_cast<int>(std::lround(std::max(0.0, r.x))));
+        gtk_widget_set_margin_top(view_, static_cast<int>(std::lround(std::max(0.0, r.y))));
+        gtk_widget_set_size_request(view_, std::max(1, static_cast<int>(std::lround(r.width))),
+                                    std::max(1, static_cast<int>(std::lround(r.height))));
+    }
+
+  private:
+    void finished() {
+        loaded_ = true;
+        // The title may arrive after the load finishes; onTitle completes then.
+        if (!title().empty()) complete();
+    }
+    void complete() {
+        if (completed_) return;
+        completed_ = true;
+        if (handlers_.onComplete) handlers_.onComplete();
+    }
+
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+        auto* v = static_cast<WebKitView*>(self);
+        if (event == WEBKIT_LOAD_STARTED) v->completed_ = false;
+        if (event == WEBKIT_LOAD_FINISHED) v->finished();
+    }
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
+                                 gpointer self) {
+        auto* v = static_cast<WebKitView*>(self);
+        const std::string reason = error != nullptr ? error->message : "load failed";
+        debugLog("web view: " + std::string(uri != nullptr ? uri : "") + ": " + reason);
+        v->completed_ = true;  // a failed load never completes afterwards
+        if (v->handlers_.onError) v->handlers_.onError(reason);
+        return TRUE;
+    }
+    static void onTitle(GObject*, GParamSpec*, gpointer self) {
+        auto* v = static_cast<WebKitView*>(self);
+        if (v->loaded_ && !v->title().empty()) v->complete();
+    }
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self) {
+        auto* v = static_cast<WebKitView*>(self);
+        switch (type) {
+            case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+                WebKitNavigationAction* action =
+                    webkit_navigation_policy_decision_get_navigation_action(
+                        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                // The first load of a page passes here too; only links may be cancelled.
+                if (webkit_navigation_action_get_navigation_type(action) !=
+                    WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+                    return FALSE;
+                }
+                const char* uri =
+                    webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                const bool allow = !v->handlers_.onLocationChanging ||
+                                   v->handlers_.onLocationChanging(uri ? uri : "");
+                if (!allow) webkit_policy_decision_ignore(decision);
+                return !allow;
+            }
+            case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+                WebKitNavigationAction* action =
+                    webkit_navigation_policy_decision_get_navigation_action(
+                        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                const char* uri =
+                    webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                if (v->handlers_.onLocationChanging)
+                    v->handlers_.onLocationChanging(uri ? uri : "");
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+            case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+                if (!webkit_response_policy_decision_is_mime_type_supported(
+                        WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+                    webkit_policy_decision_ignore(decision);  // a download
+                    return TRUE;
+                }
+                return FALSE;
+        }
+        return FALSE;
+    }
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+        return nullptr;
+    }
+
+    WebKitViews& owner_;
+    GtkWidget* view_ = nullptr;
+    platform::WebViewHandlers handlers_;
+    platform::ViewRect rect_;
+    bool attached_ = false;
+    bool loaded_ = false;
+    bool completed_ = false;
+};
+
+WebKitViews::WebKitViews(GtkWidget* overlay, std::function<Matrix()> designToWidget)
+    : overlay_(overlay), designToWidget_(std::move(designToWidget)) {}
+
+WebKitViews::~WebKitViews() {
+    if (session_ != nullptr) g_object_unref(session_);
+}
+
+std::unique_ptr<platform::WebView> WebKitViews::create() {
+    // Made with the first view: the session starts WebKit's helper processes.
+    if (session_ == nullptr) session_ = webkit_network_session_new_ephemeral();
+    return std::make_unique<WebKitView>(*this, session_);
+}
+
+void WebKitViews::relayout() {
+    for (WebKitView* v : views_) v->place();
+}
+
+}  // namespace kelvorn::desktop

@@ -1,0 +1,43 @@
+// Web views on WebKitGTK, laid over the game in the window's overlay at the
+// rectangles the ad objects ask for (design units mapped to the window).
+//
+// They never open new windows or run downloads, share one ephemeral network
+// session (nothing lands in a shared WebKit cache), and report a link the
+// page follows as a cancellable change of location.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "runtime/geometry.hpp"
+#include "runtime/platform/web_view.hpp"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+
+namespace kelvorn::desktop {
+
+class WebKitView;
+
+class WebKitViews final : public platform::WebViews {
+  public:
+    // `overlay` is the GtkOverlay over the game; `designToWidget` maps design
+    // units to the overlay's widget coordinates and may change on resize.
+    WebKitViews(GtkWidget* overlay, std::function<Matrix()> designToWidget);
+    ~WebKitViews() override;
+
+    bool available() const override { return true; }
+    std::unique_ptr<platform::WebView> create() override;
+    // Places every attached view again, after the window changed size.
+    void relayout();
+
+  private:
+    friend class WebKitView;
+    GtkWidget* overlay_;
+    std::function<Matrix()> designToWidget_;
+    WebKitNetworkSession* session_ = nullptr;
+    std::vector<WebKitView*> views_;
+};
+
+}  // namespace kelvorn::desktop

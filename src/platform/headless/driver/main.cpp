@@ -1,0 +1,84 @@
+// kelvorn-headless: plays the game by script, without a window.
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <regex>
+
+#include "platform/assets/size_option.hpp"
+#include "platform/headless/device_profiles.hpp"
+#include "platform/headless/driver/game_session.hpp"
+#include "platform/headless/driver/script_runner.hpp"
+
+namespace {
+
+using namespace kelvorn;
+
+int runDriver(int argc, char** argv) {
+    CLI::App app{
+        "Plays the kelvorn game by script, without a window.\n"
+        "Reads one command per line from SCRIPT (or standard input for -) and answers\n"
+        "each with one JSON line. Commands: frames N, seconds S, down|move|up X Y [ID],\n"
+        "tap PATH, deactivate, activate, exit, get PATH, tree, record, sounds, log,\n"
+        "shot FILE.png. Exit codes: 0 done, 2 bad command, 3 unknown path."};
+    std::string storage, device = "windows", screen, script;
+    unsigned seed = 1;
+    bool noRender = false;
+    app.add_option("--storage", storage,
+                   "Directory of the app's private storage (default: a temporary one)");
+    app.add_option("--device", device, "Device profile: ios, android, android-tablet or windows")
+        ->check(CLI::IsMember(headless::deviceProfileNames()));
+    app.add_option("--screen", screen, "Screen size in pixels, WxH (default: the device's)");
+    app.add_option("--seed", seed, "Seed of the game's random numbers");
+    app.add_flag("--no-render", noRender, "Do not draw frames (screenshots still work)");
+    std::string service, pushService;
+    app.add_option("--service", service,
+                   "Talk to the web service at HOST:PORT over the network (default: no network)");
+    app.add_option("--push-service", pushService, "The push registration host HOST:PORT");
+    app.add_option("SCRIPT", script, "Script file, or - for standard input")->required();
+    CLI11_PARSE(app, argc, argv);
+
+    headless::HeadlessOptions options;
+    options.storageDirectory = storage;
+    options.device = *headless::deviceProfile(device);
+    options.render = !noRender;
+    options.network = !service.empty() || !pushService.empty();
+    options.assets = findAssetPaths(argv[0]);
+    if (!screen.empty()) {
+        const auto size = parseSizeOption(screen);
+        if (!size) {
+            std::cerr << "--screen: expected WxH in pixels, e.g. 1080x1920\n";
+            return 2;
+        }
+        options.device.screenResolutionX = size->first;
+        options.device.screenResolutionY = size->second;
+    }
+    std::ifstream file;
+    if (script != "-") {
+        file.open(script);
+        if (!file) {
+            std::cerr << script << ": cannot be read\n";
+            return 2;
+        }
+    }
+    std::istream& in = script == "-" ? std::cin : file;
+
+    headless::HeadlessPlatform platform(options);
+    headless::GameSession::Hosts hosts;
+    if (!service.empty()) hosts.domain = service;
+    if (!pushService.empty()) hosts.pushDomain = pushService;
+    headless::GameSession game(platform, seed, hosts);
+    headless::ScriptRunner runner(platform, [&game] { return game.record(); });
+    return runner.run(in, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return runDriver(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "kelvorn-headless: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,39 @@
+// Runs a driver script against the headless platform, one command per line.
+//
+// Every command answers with one JSON line on `out`. A bad command or
+// argument stops the run with "line N: ..." on `err` and exit code 2; a path
+// that names no object stops it with exit code 3.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/headless_platform.hpp"
+
+namespace kelvorn::headless {
+
+constexpr int kExitBadCommand = 2;
+constexpr int kExitUnknownPath = 3;
+
+class ScriptRunner {
+  public:
+    // `record` gives the game's save record as JSON (null before there is one).
+    ScriptRunner(HeadlessPlatform& platform, std::function<nlohmann::json()> record);
+    // Returns the exit code: 0 when every command ran.
+    int run(std::istream& script, std::ostream& out, std::ostream& err);
+
+  private:
+    nlohmann::json execute(const std::vector<std::string>& words);
+    DisplayObject& resolve(const std::string& path);
+    nlohmann::json touch(TouchPhase phase, const std::vector<std::string>& words);
+    void frames(long count);
+
+    HeadlessPlatform& platform_;
+    std::function<nlohmann::json()> record_;
+    bool exited_ = false;
+};
+
+}  // namespace kelvorn::headless

@@ -1,0 +1,123 @@
+// The headless platform's display, lifecycle, web and notification services.
+// Web views, web requests and remote notifications are unavailable here: they
+// answer with an error notice between frames, as a device without them would.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/platform/display.hpp"
+#include "runtime/platform/lifecycle.hpp"
+#include "runtime/platform/notifications.hpp"
+#include "runtime/platform/web_request.hpp"
+#include "runtime/platform/web_view.hpp"
+
+namespace kelvorn::headless {
+
+// Notices that the platform delivers on the game thread between frames.
+class NoticeQueue {
+  public:
+    void post(std::function<void()> notice) { notices_.push_back(std::move(notice)); }
+    // Runs what was posted before this call; notices posted meanwhile wait.
+    void deliver();
+    bool empty() const { return notices_.empty(); }
+
+  private:
+    std::deque<std::function<void()>> notices_;
+};
+
+class HeadlessDisplay final : public platform::Display {
+  public:
+    double frameRate() const override { return frameRate_; }
+    void setFrameRate(double fps) override { frameRate_ = fps; }
+    // The virtual display never drops a frame.
+    double measuredFrameRate() const override { return frameRate_; }
+
+  private:
+    double frameRate_ = 24;
+};
+
+class HeadlessLifecycle final : public platform::Lifecycle {
+  public:
+    void setHandlers(platform::LifecycleHandlers handlers) override {
+        handlers_ = std::move(handlers);
+    }
+    void endProcess() override { ended_ = true; }
+    void setKeepAwake(bool keepAwake) override { keepAwake_ = keepAwake; }
+    bool keepAwake() const override { return keepAwake_; }
+
+    bool ended() const { return ended_; }
+    void activate();
+    void deactivate();
+    void exit();
+
+  private:
+    platform::LifecycleHandlers handlers_;
+    bool ended_ = false;
+    bool keepAwake_ = false;
+};
+
+class UnavailableWebViews final : public platform::WebViews {
+  public:
+    explicit UnavailableWebViews(NoticeQueue& notices) : notices_(notices) {}
+    bool available() const override { return false; }
+    std::unique_ptr<platform::WebView> create() override;
+
+  private:
+    NoticeQueue& notices_;
+};
+
+// Records the addresses it is asked to open instead of opening them.
+class LoggingBrowser final : public platform::Browser {
+  public:
+    bool open(const std::string& address) override;
+    std::vector<std::string> opened;
+};
+
+class UnavailableWebRequests final : public platform::WebRequests {
+  public:
+    explicit UnavailableWebRequests(NoticeQueue& notices) : notices_(notices) {}
+    platform::RequestId get(const std::string& address,
+                            platform::WebRequestHandlers handlers) override;
+    void cancel(platform::RequestId request) override;
+
+  private:
+    NoticeQueue& notices_;
+    platform::RequestId next_ = 1;
+    std::vector<platform::RequestId> cancelled_;
+};
+
+// Remote notifications as an iOS device has them, or none at all. After a
+// subscription the device token arrives between frames; tests and the
+// driver can raise notifications and status notices.
+class HeadlessNotifications final : public platform::RemoteNotifications {
+  public:
+    HeadlessNotifications(NoticeQueue& notices, bool supported, std::string descriptor)
+        : notices_(notices), supported_(supported), descriptor_(std::move(descriptor)) {}
+
+    bool supported() const override { return supported_; }
+    std::vector<std::string> supportedStyles() const override;
+    void subscribe(const std::vector<std::string>& styles,
+                   platform::NotificationHandlers handlers) override;
+    void unsubscribe() override { subscribed_ = false; }
+    std::string appDescriptor() const override { return descriptor_; }
+
+    bool subscribed() const { return subscribed_; }
+    int subscriptions() const { return subscriptions_; }
+    void raiseNotification(const platform::RemoteNotification& notification);
+    void raiseStatus(const std::string& level, const std::string& code);
+    // The token the device reports: the same on every run.
+    static std::string deviceToken();
+
+  private:
+    NoticeQueue& notices_;
+    bool supported_;
+    std::string descriptor_;
+    platform::NotificationHandlers handlers_;
+    bool subscribed_ = false;
+    int subscriptions_ = 0;
+};
+
+}  // namespace kelvorn::headless

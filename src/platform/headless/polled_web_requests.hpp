@@ -1,0 +1,38 @@
+// Real web requests for the headless platform: libcurl's transfers, polled
+// between frames without waiting, so a script can talk to a real service
+// while the game's own time stays virtual.
+#pragma once
+
+#include <chrono>
+#include <map>
+
+#include "platform/desktop/net/curl_global.hpp"
+#include "platform/desktop/net/curl_web_requests.hpp"
+
+namespace kelvorn::headless {
+
+class PolledWebRequests final : public platform::WebRequests {
+  public:
+    PolledWebRequests();
+    platform::RequestId get(const std::string& address,
+                            platform::WebRequestHandlers handlers) override {
+        return requests_.get(address, std::move(handlers));
+    }
+    void cancel(platform::RequestId request) override { requests_.cancel(request); }
+
+    // Moves the transfers on by what the sockets have ready now; answers
+    // that are complete reach their handlers from here.
+    void poll();
+    bool busy() const { return requests_.busy(); }
+
+  private:
+    void timeoutChanged();
+
+    desktop::CurlGlobal global_;
+    desktop::CurlWebRequests requests_;
+    std::map<int, int> sockets_;  // fd -> events wanted
+    std::chrono::steady_clock::time_point timeoutDue_ =
+        std::chrono::steady_clock::time_point::max();
+};
+
+}  // namespace kelvorn::headless

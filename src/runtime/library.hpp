@@ -1,0 +1,50 @@
+// The content library: symbols, art and the classes bound to symbols. Every
+// display object made from data comes from here.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/art.hpp"
+#include "runtime/movie_clip.hpp"
+#include "runtime/symbol.hpp"
+#include "runtime/text_field.hpp"
+
+namespace kelvorn {
+
+class Library {
+  public:
+    using ClipMaker = std::function<std::shared_ptr<MovieClip>(Library&, const Symbol&)>;
+
+    // Loads assets/symbols/*.clip; art paths are below assets/art. Every art
+    // file a symbol names is loaded and checked now, so bad content fails at
+    // start-up with the file and line. Throws SymbolError or ArtError.
+    explicit Library(const std::string& assetRoot);
+    // An empty library for tests; add content with symbols().parse().
+    Library(SymbolLibrary symbols, const std::string& artRoot);
+
+    SymbolLibrary& symbols() { return symbols_; }
+    ArtLibrary& art() { return art_; }
+    const std::string& assetRoot() const { return assetRoot_; }
+
+    // Nested clips of this symbol are made by `maker` (a game class) instead
+    // of a plain MovieClip.
+    void bindClass(const std::string& symbolName, ClipMaker maker);
+
+    std::shared_ptr<MovieClip> newClip(const std::string& symbolName);
+    std::shared_ptr<ArtObject> newArt(const std::string& reference);
+    std::shared_ptr<TextField> newText(const TextStyle& style, const std::string& text);
+
+    // Loads every art file the symbols name; throws naming the symbol's line.
+    void checkArt();
+
+  private:
+    std::string assetRoot_;
+    SymbolLibrary symbols_;
+    ArtLibrary art_;
+    std::map<std::string, ClipMaker, std::less<>> makers_;
+};
+
+}  // namespace kelvorn

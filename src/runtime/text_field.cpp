@@ -1,0 +1,138 @@
+#include "runtime/text_field.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+#include "runtime/painter.hpp"
+
+namespace kelvorn {
+
+namespace {
+
+// Hinting would make the layout depend on the scale; turning it off keeps
+// the shape of the text the same at every screen size.
+void setFontOptions(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+}
+
+PangoLayout* makeLayout(cairo_t* cr, const TextStyle& style, const std::string& text,
+                        double scale) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    setFontOptions(pango_layout_get_context(layout));
+    pango_layout_context_changed(layout);
+    PangoFontDescription* font = pango_font_description_from_string(style.font.c_str());
+    pango_font_description_set_absolute_size(font, style.size * scale * PANGO_SCALE);
+    pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    if (style.width > 0) {
+        pango_layout_set_width(layout, static_cast<int>(style.width * scale * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    pango_layout_set_alignment(layout, style.align == TextAlign::Center  ? PANGO_ALIGN_CENTER
+                                       : style.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                         : PANGO_ALIGN_LEFT);
+    pango_layout_set_spacing(layout, static_cast<int>(style.lineSpacing * scale * PANGO_SCALE));
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    return layout;
+}
+
+}  // namespace
+
+TextField::TextField(TextStyle style, std::string text)
+    : style_(std::move(style)), text_(std::move(text)) {}
+
+void TextField::invalidate() {
+    boundsKnown_ = false;
+    raster_.reset();
+}
+
+void TextField::setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    invalidate();
+}
+
+void TextField::setStyle(const TextStyle& style) {
+    if (style == style_) return;
+    style_ = style;
+    invalidate();
+}
+
+void TextField::setColor(unsigned rgb) {
+    TextStyle s = style_;
+    s.color = rgb;
+    setStyle(s);
+}
+
+void TextField::setSize(double size) {
+    TextStyle s = style_;
+    s.size = size;
+    setStyle(s);
+}
+
+void TextField::setAlign(TextAlign align) {
+    TextStyle s = style_;
+    s.align = align;
+    setStyle(s);
+}
+
+std::unique_ptr<Raster> TextField::layoutAt(double scale, Rect* logical) const {
+    cairo_surface_t* probe = Raster::newSurface(1, 1);
+    cairo_t* probeCr = cairo_create(probe);
+    PangoLayout* layout = makeLayout(probeCr, style_, text_, scale);
+    PangoRectangle ink{}, extents{};
+    pango_layout_get_pixel_extents(layout, &ink, &extents);
+    const double boxWidth = style_.width > 0 ? style_.width * scale : extents.width;
+    *logical = {0, 0, boxWidth / scale, extents.height / scale};
+    // The surface covers the box and the ink, with a pixel to spare for antialiasing.
+    const double left = std::floor(std::min(0.0, static_cast<double>(ink.x))) - 1;
+    const double top = std::floor(std::min(0.0, static_cast<double>(ink.y))) - 1;
+    const double right = std::ceil(std::max(boxWidth, static_cast<double>(ink.x + ink.width))) + 1;
+    const double bottom = std::ceil(std::max(static_cast<double>(extents.height),
+                                             static_cast<double>(ink.y + ink.height))) +
+                          1;
+    cairo_surface_t* surface =
+        Raster::newSurface(static_cast<int>(right - left), static_cast<int>(bottom - top));
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -left, -top);
+    cairo_set_source_rgb(cr, ((style_.color >> 16) & 0xff) / 255.0,
+                         ((style_.color >> 8) & 0xff) / 255.0, (style_.color & 0xff) / 255.0);
+    pango_cairo_update_layout(cr, layout);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    g_object_unref(layout);
+    cairo_destroy(probeCr);
+    cairo_surface_destroy(probe);
+    return std::make_unique<Raster>(surface, Point{left / scale, top / scale}, scale);
+}
+
+Rect TextField::contentBounds() const {
+    if (!boundsKnown_) {
+        Rect logical;
+        layoutAt(1.0, &logical);
+        bounds_ = logical;
+        boundsKnown_ = true;
+    }
+    return bounds_;
+}
+
+void TextField::paintContent(Painter& painter, const Matrix& toScreen, double alpha,
+                             const ColorTint& tint) const {
+    if (text_.empty() || alpha <= 0 || !painter.onScreen(contentBounds(), toScreen)) return;
+    const double scale = painter.rasterScale();
+    if (!raster_ || std::abs(raster_->scale() - scale) > 1e-6) {
+        Rect logical;
+        raster_ = layoutAt(scale, &logical);
+    }
+    painter.drawRaster(raster_->tinted(tint), toScreen, alpha);
+}
+
+}  // namespace kelvorn

@@ -1,0 +1,41 @@
+// A text field: Japanese text laid out once per string and style by Pango.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/display_object.hpp"
+#include "runtime/raster.hpp"
+#include "runtime/text_style.hpp"
+
+namespace kelvorn {
+
+class TextField : public DisplayObject {
+  public:
+    explicit TextField(TextStyle style = {}, std::string text = "");
+    const char* kind() const override { return "text"; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const TextStyle& style() const { return style_; }
+    void setStyle(const TextStyle& style);
+    void setColor(unsigned rgb);
+    void setSize(double size);
+    void setAlign(TextAlign align);
+
+    Rect contentBounds() const override;
+    void paintContent(Painter& painter, const Matrix& toScreen, double alpha,
+                      const ColorTint& tint) const override;
+
+  private:
+    void invalidate();
+    std::unique_ptr<Raster> layoutAt(double scale, Rect* logical) const;
+
+    TextStyle style_;
+    std::string text_;
+    mutable bool boundsKnown_ = false;
+    mutable Rect bounds_;
+    mutable std::unique_ptr<Raster> raster_;
+};
+
+}  // namespace kelvorn

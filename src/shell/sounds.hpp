@@ -1,0 +1,45 @@
+// The sound catalogue: one instance of every sound of the game, owned by the
+// shell. Field names are the class names with a lower-case first letter.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "runtime/platform/sound.hpp"
+#include "shell/sound_levels.hpp"
+
+namespace kelvorn::game {
+
+class GameSound {
+  public:
+    GameSound(platform::Audio& audio, std::string name) : audio_(&audio), name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+    // Plays from the start at the level's current factor.
+    platform::ChannelId play(const SoundLevel& level, int repeats = 1,
+                             std::function<void()> onEnd = {}) const {
+        return audio_->play(name_, repeats, level.factor, level.name(), std::move(onEnd));
+    }
+
+  private:
+    platform::Audio* audio_;
+    std::string name_;
+};
+
+struct Sounds {
+    // Loads every file listed in the catalogue manifest (sounds/catalogue.txt
+    // under the asset root); a sound whose file is missing plays silently.
+    Sounds(platform::Audio& audio, const std::string& assetRoot);
+
+    GameSound clickSound, main1Sound, main3Sound;
+    GameSound ishiSound1, ishiSound2, ishiSound3, ishiSound4, releaseSound, piroSound;
+    std::array<GameSound, 11> kaoSound;  // Kao1Sound ... Kao11Sound, by character index
+    GameSound pageSound, fusumaSound1, fusumaSound2;
+    GameSound sozaiMogiSound, koeSound1, koeSound2, koeSound3, koeSound4, sozaiGetSound,
+        sozaiFailSound;
+    GameSound clockSound, timeUpSound, catSound, saitenSound, gameOverSound, gaugeUpSound,
+        tsudumiSound;
+    GameSound shineSound, fireSound, garagaraSound, nGetSound, rGetSound, srGetSound, ssrGetSound;
+};
+
+}  // namespace kelvorn::game

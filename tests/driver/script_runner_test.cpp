@@ -1,0 +1,113 @@
+#include "platform/headless/driver/script_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/headless/device_profiles.hpp"
+#include "platform/headless/driver/demo_scene.hpp"
+
+namespace kelvorn::headless {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptResult {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+class DriverFixture : public ::testing::Test {
+  protected:
+    fs::path dir = fs::temp_directory_path() / ("kelvorn-driver-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    ScriptResult run(const std::string& script, const std::string& device = "windows",
+                     bool render = true) {
+        HeadlessOptions options;
+        options.device = *deviceProfile(device);
+        options.render = render;
+        options.assets = {KELVORN_TEST_ASSET_DIR, KELVORN_TEST_GENERATED_ASSET_DIR};
+        HeadlessPlatform platform(options);
+        auto scene = std::make_shared<DemoScene>(platform.library(), platform.audio());
+        scene->setName("demo");
+        platform.stage().addChild(scene);
+        ScriptRunner runner(platform, nullptr);
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        ScriptResult result;
+        result.code = runner.run(in, out, err);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
+    std::string bytesOf(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(DriverFixture, TheSameScriptGivesTheSameOutputAndTheSamePicture) {
+    const auto script = [&](const std::string& png) {
+        return "# turn the mill twice\nframes 3\ntap demo.turnBtn\nseconds 0.5\ndown 320 430 "
+               "2\nmove 330 440 2\n"
+               "up 330 440 2\ntap demo.turnBtn\nframes 5\nget demo.mill\nget "
+               "demo.counter\nsounds\ntree\nshot " +
+               png + "\n";
+    };
+    const ScriptResult first = run(script((dir / "a.png").string()));
+    const ScriptResult second = run(script((dir / "b.png").string()), "windows", false);
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out.substr(0, first.out.rfind("{\"height\"")),
+              second.out.substr(0, second.out.rfind("{\"height\"")));
+    EXPECT_NE(first.out.find("回した回数: 2"), std::string::npos);
+    EXPECT_NE(first.out.find("\"label\":\"spin\""), std::string::npos);
+    const std::string a = bytesOf(dir / "a.png");
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, bytesOf(dir / "b.png"));
+}
+
+TEST_F(DriverFixture, EveryAnswerIsOneJsonLine) {
+    const ScriptResult r =
+        run("\n# nothing\nframes 1\nget demo\nlog\nrecord\ndeactivate\nactivate\nexit\nframes 1\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    }
+    EXPECT_EQ(count, 7);  // nothing runs after exit
+}
+
+struct BadScript {
+    std::string script;
+    int code;
+    std::string message;
+};
+
+class DriverErrors : public DriverFixture, public ::testing::WithParamInterface<BadScript> {};
+
+TEST_P(DriverErrors, StopWithTheLineAndTheExitCode) {
+    const ScriptResult r = run(GetParam().script);
+    EXPECT_EQ(r.code, GetParam().code);
+    EXPECT_EQ(r.err, GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverErrors,
+    ::testing::Values(
+        BadScript{"frames 1\njump\n", 2, "line 2: unknown command \"jump\""},
+        BadScript{"frames many\n", 2, "line 1: bad frame count \"many\" (a whole number)"},
+        BadScript{"frames -1\n", 2, "line 1: frame count must not be negative"},
+        BadScript{"down 10\n", 2, "line 1: usage: down|move|up X Y [ID]"},
+        BadScript{"shot picture.jpg\n", 2, "line 1: shot needs a .png file name"},
+        BadScript{"\n\nget demo.nothing\n", 3, "line 3: no object at \"demo.nothing\""},
+        BadScript{"tap demo.counter.deeper\n", 3, "line 1: no object at \"demo.counter.deeper\""}));
+
+}  // namespace
+}  // namespace kelvorn::headless

@@ -1,0 +1,95 @@
+// WebKit web views over a real window: load, title, completion, errors and
+// the cancellable change of location when a link is followed.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/desktop/webkit_views.hpp"
+#include "support/loopback.hpp"
+#include "x_display.hpp"
+
+namespace kelvorn::testing {
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int seconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        g_main_context_iteration(nullptr, FALSE);
+    return done();
+}
+
+class WebViews : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (auto started = XServer::start(800, 1000)) {
+            server.emplace(std::move(*started));
+        } else {
+            return;
+        }
+        setenv("DISPLAY", server->display().c_str(), 1);
+        setenv("GTK_A11Y", "none", 1);
+        if (!gtk_init_check()) server.reset();
+    }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override {
+        if (!server) GTEST_SKIP() << "no X server (Debian package xvfb)";
+        window = gtk_window_new();
+        overlay = gtk_overlay_new();
+        gtk_overlay_set_child(GTK_OVERLAY(overlay), gtk_drawing_area_new());
+        gtk_window_set_child(GTK_WINDOW(window), overlay);
+        gtk_window_set_default_size(GTK_WINDOW(window), 640, 960);
+        gtk_window_present(GTK_WINDOW(window));
+        views = std::make_unique<desktop::WebKitViews>(overlay, [] { return Matrix{}; });
+    }
+    void TearDown() override {
+        views.reset();
+        if (window != nullptr) gtk_window_destroy(GTK_WINDOW(window));
+    }
+
+    static inline std::optional<XServer> server;
+    GtkWidget* window = nullptr;
+    GtkWidget* overlay = nullptr;
+    std::unique_ptr<desktop::WebKitViews> views;
+};
+
+TEST_F(WebViews, ALoadedPageCompletesWithItsTitleAndALinkAsksBeforeItIsFollowed) {
+    auto view = views->create();
+    bool complete = false;
+    std::string asked;
+    view->setHandlers({[&] { complete = true; }, [](const std::string&) {},
+                       [&](const std::string& address) {
+                           asked = address;
+                           return false;  // the ad opens it in the browser instead
+                       }});
+    view->setRect({20, 860, 600, 100});
+    view->attach();
+    const std::string page =
+        "data:text/html;charset=utf-8,<html><head><title>広告</title></head><body>"
+        "<a id=l href='https://example.com/game'>go</a>"
+        "<script>setTimeout(function(){document.getElementById('l').click()},50)</script>"
+        "</body></html>";
+    view->load(page);
+    ASSERT_TRUE(spinUntil([&] { return complete; })) << "no completion";
+    EXPECT_EQ(view->title(), "広告");
+    ASSERT_TRUE(spinUntil([&] { return !asked.empty(); })) << "the link was not reported";
+    EXPECT_EQ(asked, "https://example.com/game");
+    spinUntil([] { return false; }, 1);
+    EXPECT_EQ(view->location().rfind("data:", 0), 0u);  // the view kept its page
+    view->detach();
+    EXPECT_FALSE(view->attached());
+}
+
+TEST_F(WebViews, APageThatCannotLoadReportsAnError) {
+    auto view = views->create();
+    std::string error;
+    view->setHandlers({[] {}, [&](const std::string& reason) { error = reason; }, nullptr});
+    view->setRect({20, 20, 600, 500});
+    view->attach();
+    view->load("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    ASSERT_TRUE(spinUntil([&] { return !error.empty(); }));
+}
+
+}  // namespace
+}  // namespace kelvorn::testing

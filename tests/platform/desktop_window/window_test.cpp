@@ -1,0 +1,176 @@
+// The real desktop window under a private X server: it shows the same
+// title as the headless render, and a click reaches the game.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/headless/device_profiles.hpp"
+#include "platform/headless/driver/game_session.hpp"
+#include "x_display.hpp"
+
+namespace kelvorn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's process with its control channel on standard input and output.
+class GameProcess {
+  public:
+    GameProcess(const std::string& display, const fs::path& storage) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("GTK_A11Y", "none", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(KELVORN_DESKTOP_BINARY, "kelvorn", "--control", "--window", "640x960", "--seed",
+                  "1", "--storage", storage.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toGame_ = in[1];
+        fromGame_ = out[0];
+    }
+    ~GameProcess() {
+        if (pid_ <= 0) return;
+        send("quit");
+        close(toGame_);
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            usleep(50'000);
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        if (write(toGame_, text.data(), text.size()) < 0)
+            ADD_FAILURE() << "the game closed its input";
+    }
+    // The next answer, or null after the deadline.
+    nlohmann::json receive(int seconds = 30) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                const std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                if (nlohmann::json::accept(line)) return nlohmann::json::parse(line);
+                continue;
+            }
+            pollfd p{fromGame_, POLLIN, 0};
+            if (poll(&p, 1, 200) > 0) {
+                char chunk[4096];
+                const ssize_t n = read(fromGame_, chunk, sizeof chunk);
+                if (n <= 0) return nullptr;
+                buffer_.append(chunk, static_cast<std::size_t>(n));
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int toGame_ = -1;
+    int fromGame_ = -1;
+    std::string buffer_;
+};
+
+Image headlessTitle() {
+    headless::HeadlessOptions options;
+    options.device = *headless::deviceProfile("windows");
+    options.render = true;
+    options.assets = {KELVORN_TEST_ASSET_DIR, KELVORN_TEST_GENERATED_ASSET_DIR};
+    headless::HeadlessPlatform platform(options);
+    headless::GameSession game(platform, 1);
+    for (int i = 0; i < 30; ++i) platform.step();
+    const std::string png =
+        (fs::temp_directory_path() / ("kelvorn-title-" + std::to_string(getpid()) + ".png"))
+            .string();
+    platform.screenshot(png);
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    fs::remove(png);
+    Image img{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), {}};
+    const auto* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < img.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s));
+        for (int x = 0; x < img.width; ++x) img.pixels.push_back(row[x] & 0xffffff);
+    }
+    cairo_surface_destroy(s);
+    return img;
+}
+
+// Share of pixels whose channels all lie within `tolerance`.
+double sameShare(const Image& a, const Image& b, int tolerance) {
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        bool close = true;
+        for (int shift : {0, 8, 16}) {
+            const int ca = (a.pixels[i] >> shift) & 0xff, cb = (b.pixels[i] >> shift) & 0xff;
+            close = close && std::abs(ca - cb) <= tolerance;
+        }
+        same += close ? 1 : 0;
+    }
+    return static_cast<double>(same) / static_cast<double>(a.pixels.size());
+}
+
+TEST(DesktopWindow, ShowsTheTitleAsTheHeadlessRenderAndAClickReachesTheGame) {
+    if (!fs::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    auto x = XServer::start(900, 1100);
+    if (!x) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    const fs::path storage =
+        fs::temp_directory_path() / ("kelvorn-window-" + std::to_string(getpid()));
+    {
+        GameProcess game(x->display(), storage);
+        const nlohmann::json ready = game.receive(60);
+        ASSERT_TRUE(ready.is_object()) << "no first frame";
+        ASSERT_EQ(ready.value("ready", false), true);
+        game.send("frames 30");
+        ASSERT_TRUE(game.receive().contains("frames"));
+
+        const unsigned long window = findWindow(x->display(), "kelvorn");
+        ASSERT_NE(window, 0u);
+        const int areaX = static_cast<int>(ready["areaX"].get<double>());
+        const int areaY = static_cast<int>(ready["areaY"].get<double>());
+        ASSERT_DOUBLE_EQ(ready["scale"].get<double>(),
+                         1.0);  // a 640 x 960 window shows design units 1:1
+        const auto shot = captureWindow(x->display(), window, areaX, areaY, 640, 960);
+        ASSERT_TRUE(shot.has_value());
+        // The title's start prompt pulses, so a few per cent of the pixels may differ.
+        EXPECT_GT(sameShare(*shot, headlessTitle(), 12), 0.95);
+
+        // A click on the help button opens the help pages.
+        const std::string click = "DISPLAY=" + x->display() + " xdotool mousemove --window " +
+                                  std::to_string(window) + " " + std::to_string(areaX + 150) + " " +
+                                  std::to_string(areaY + 895) + " click 1";
+        ASSERT_EQ(std::system(click.c_str()), 0);
+        game.send("frames 3");
+        ASSERT_TRUE(game.receive().contains("frames"));
+        game.send("get main.startScene.help");
+        const nlohmann::json help = game.receive();
+        EXPECT_EQ(help.value("x", -1.0), 0.0) << help.dump();
+    }
+    fs::remove_all(storage);
+}
+
+}  // namespace
+}  // namespace kelvorn::testing

@@ -1,0 +1,119 @@
+#include "x_display.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace kelvorn::testing {
+
+std::optional<XServer> XServer::start(int width, int height) {
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) return std::nullopt;
+    for (int number = 90 + getpid() % 50; number < 200; ++number) {
+        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+            std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+            continue;
+        }
+        const std::string display = ":" + std::to_string(number);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(),
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200; ++i) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+                return XServer(display, pid);
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    return std::nullopt;
+}
+
+XServer::XServer(XServer&& other) noexcept : display_(std::move(other.display_)), pid_(other.pid_) {
+    other.pid_ = -1;
+}
+
+XServer::~XServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+namespace {
+
+// X errors become failed calls instead of ending the test program.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+bool viewable(Display* d, Window w) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable &&
+           a.c_class == InputOutput;
+}
+
+unsigned long search(Display* d, Window w, const std::string& name) {
+    char* wmName = nullptr;
+    if (XFetchName(d, w, &wmName) != 0 && wmName != nullptr) {
+        const bool match = name == wmName;
+        XFree(wmName);
+        if (match && viewable(d, w)) return w;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && found == 0; ++i) found = search(d, children[i], name);
+        if (children != nullptr) XFree(children);
+    }
+    return found;
+}
+
+}  // namespace
+
+unsigned long findWindow(const std::string& display, const std::string& name) {
+    XSetErrorHandler(ignoreErrors);
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return 0;
+    const unsigned long found = search(d, DefaultRootWindow(d), name);
+    XCloseDisplay(d);
+    return found;
+}
+
+std::optional<Image> captureWindow(const std::string& display, unsigned long window, int x, int y,
+                                   int width, int height) {
+    XSetErrorHandler(ignoreErrors);
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return std::nullopt;
+    // Read from the root window: what the screen shows at the window's place.
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
+    XImage* image = XGetImage(d, DefaultRootWindow(d), rootX, rootY, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    std::optional<Image> out;
+    if (image != nullptr) {
+        Image img{width, height, {}};
+        img.pixels.reserve(static_cast<std::size_t>(width) * height);
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col)
+                img.pixels.push_back(XGetPixel(image, col, row) & 0xffffff);
+        }
+        XDestroyImage(image);
+        out = std::move(img);
+    }
+    XCloseDisplay(d);
+    return out;
+}
+
+}  // namespace kelvorn::testing

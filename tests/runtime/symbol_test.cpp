@@ -1,0 +1,77 @@
+#include "runtime/symbol.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.hpp"
+
+namespace kelvorn {
+namespace {
+
+TEST(SymbolFile, ParsesLabelsStopsKeysAndTextStyles) {
+    SymbolLibrary lib;
+    lib.parse(R"(
+# a comment line
+symbol Bubble frames=10   # trailing comment
+label show 2
+stop 1 10
+text line frames=2-10 x=4 text="こんにちは #1" size=30 color=#ff8000 align=center width=200
+art frame circle.svg#none frames=1 alpha=0.5
+key line 10 x=24
+end
+)",
+              "bubble.clip");
+    const Symbol& s = lib.get("Bubble");
+    EXPECT_EQ(s.frameCount, 10);
+    EXPECT_EQ(s.frameOfLabel("show"), 2);
+    EXPECT_TRUE(s.stopsAt(10));
+    ASSERT_EQ(s.placements.size(), 2u);
+    const Placement& line = s.placements[0];
+    EXPECT_EQ(line.text, "こんにちは #1");
+    EXPECT_EQ(line.textStyle.color, 0xff8000u);
+    EXPECT_EQ(line.textStyle.align, TextAlign::Center);
+    EXPECT_DOUBLE_EQ(line.transformAt(6).x, 14);
+    EXPECT_DOUBLE_EQ(s.placements[1].keys[0].transform.alpha, 0.5);
+}
+
+struct BadFile {
+    std::string text;
+    std::string message;
+};
+
+class SymbolFileErrors : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(SymbolFileErrors, NameTheFileLineAndSymbol) {
+    SymbolLibrary lib;
+    try {
+        lib.parse(GetParam().text, "broken.clip", testing::fixtureArt());
+        lib.link();
+        FAIL() << "accepted";
+    } catch (const SymbolError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SymbolFileErrors,
+    ::testing::Values(
+        BadFile{"symbol A frames=3\nlabel x 4\nend\n",
+                "broken.clip:2: symbol A: frame 4 outside 1-3"},
+        BadFile{"symbol A\nart a missing.svg\nend\n",
+                "broken.clip:2: symbol A: art file missing.svg not found under " +
+                    testing::fixtureArt()},
+        BadFile{"symbol A frames=2\nart a circle.svg\nart a circle.svg frames=2\nend\n",
+                "broken.clip:3: symbol A: child \"a\" already stands on frames 2-2 (line 2)"},
+        BadFile{"symbol A\nclip c Nowhere\nend\n",
+                "broken.clip:2: symbol A: unknown symbol \"Nowhere\""},
+        BadFile{"symbol A\nart a circle.svg x=left\nend\n",
+                "broken.clip:2: symbol A: bad x \"left\""},
+        BadFile{"symbol A\nwobble\nend\n", "broken.clip:2: symbol A: unknown statement \"wobble\""},
+        BadFile{"label x 1\n", "broken.clip:1: \"label\" outside a symbol"},
+        BadFile{"symbol A\n", "broken.clip:1: symbol A: not closed with end"},
+        BadFile{"symbol A frames=5\nart a circle.svg frames=2-3\nkey a 4 x=1\nend\n",
+                "broken.clip:3: symbol A: key frame 4 outside the child's frames 2-3"}));
+
+}  // namespace
+}  // namespace kelvorn

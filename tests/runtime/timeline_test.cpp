@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/stage.hpp"
+#include "test_support.hpp"
+
+namespace kelvorn {
+namespace {
+
+using testing::libraryFrom;
+using testing::ManualClock;
+
+const char* kSymbols = R"(
+symbol Door frames=6
+label open 2
+label shut 5
+art panel square.svg frames=1-4 x=0
+key panel 4 x=30
+art knob circle.svg frames=5-6 scale=0.1
+end
+
+symbol Face frames=3
+clip mouth Door frames=1-2
+text mouth frames=3 text="ah"
+end
+)";
+
+struct Fixture : ::testing::Test {
+    ManualClock clock;
+    Library library = libraryFrom(kSymbols);
+    Stage stage{clock};
+    std::shared_ptr<MovieClip> door = library.newClip("Door");
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        stage.addChild(door);
+        for (int f = 1; f <= door->totalFrames(); ++f) {
+            door->addFrameScript(f, [this, f] { log.push_back("script " + std::to_string(f)); });
+        }
+    }
+};
+
+TEST_F(Fixture, PlaysFromFrameOneAndLoopsPastTheLastFrame) {
+    std::vector<int> frames;
+    for (int i = 0; i < 7; ++i) {
+        stage.tick();
+        frames.push_back(door->currentFrame());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{2, 3, 4, 5, 6, 1, 2}));
+}
+
+TEST_F(Fixture, GotoRunsTheTargetScriptExactlyOnce) {
+    door->gotoAndStop("shut");
+    EXPECT_EQ(door->currentFrame(), 5);
+    EXPECT_EQ(log, (std::vector<std::string>{"script 5"}));
+    stage.tick();  // stopped: no further script
+    EXPECT_EQ(log.size(), 1u);
+    door->gotoAndStop(5);  // already there
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(Fixture, StopInsideAFrameScriptHolds) {
+    door->addFrameScript(3, [this] { door->stop(); });
+    for (int i = 0; i < 10; ++i) stage.tick();
+    EXPECT_EQ(door->currentFrame(), 3);
+    EXPECT_FALSE(door->isPlaying());
+}
+
+TEST_F(Fixture, GotoInsideItsOwnScriptTakesEffectAndRunsTheTargetAfter) {
+    door->addFrameScript(2, [this] {
+        log.push_back("script 2");
+        door->gotoAndStop("shut");
+        log.push_back("after goto");
+    });
+    stage.tick();
+    EXPECT_EQ(door->currentFrame(), 5);
+    EXPECT_EQ(log, (std::vector<std::string>{"script 2", "after goto", "script 5"}));
+}
+
+TEST_F(Fixture, LabelsNameFramesAndTheCurrentLabelCarriesForward) {
+    EXPECT_EQ(door->currentLabel(), "");
+    door->gotoAndStop(3);
+    EXPECT_EQ(door->currentLabel(), "open");
+    door->gotoAndPlay("shut");
+    EXPECT_EQ(door->currentLabel(), "shut");
+    EXPECT_THROW(door->gotoAndStop("missing"), SymbolError);
+}
+
+TEST_F(Fixture, ChildrenPersistAcrossFramesKeepStateAndAreFreshWhenReentered) {
+    auto* panel = door->childByName("panel");
+    ASSERT_NE(panel, nullptr);
+    door->gotoAndStop(2);
+    EXPECT_EQ(door->childByName("panel"), panel);
+    EXPECT_DOUBLE_EQ(panel->x, 10);  // keyed tween 0 -> 30 over frames 1-4
+    door->gotoAndStop(5);
+    EXPECT_EQ(door->childByName("panel"), nullptr);
+    auto* knob = door->childByName("knob");
+    ASSERT_NE(knob, nullptr);
+    knob->alpha = 0.5;  // code changes survive frames the timeline does not animate
+    knob->y = 7;
+    door->gotoAndStop(6);
+    EXPECT_EQ(door->childByName("knob"), knob);
+    EXPECT_DOUBLE_EQ(knob->alpha, 0.5);
+    EXPECT_DOUBLE_EQ(knob->y, 7);
+    door->gotoAndStop(1);
+    door->gotoAndStop(5);
+    ASSERT_NE(door->childByName("knob"), nullptr);
+    EXPECT_DOUBLE_EQ(door->childByName("knob")->alpha, 1.0);
+    EXPECT_DOUBLE_EQ(door->childByName("knob")->y, 0);
+}
+
+TEST_F(Fixture, TheSameNameCanHoldDifferentContentOnDifferentFrames) {
+    auto face = library.newClip("Face");
+    face->gotoAndStop(1);
+    EXPECT_STREQ(face->childByName("mouth")->kind(), "clip");
+    face->gotoAndStop(3);
+    EXPECT_STREQ(face->childByName("mouth")->kind(), "text");
+    EXPECT_EQ(face->numChildren(), 1u);
+}
+
+TEST_F(Fixture, NestedClipsPlacedByTheTimelineStartAtFrameOne) {
+    auto face = library.newClip("Face");
+    stage.addChild(face);
+    face->stop();
+    auto* mouth = face->child<MovieClip>("mouth");
+    ASSERT_NE(mouth, nullptr);
+    stage.tick();  // shows frame 1 on its first tick
+    EXPECT_EQ(mouth->currentFrame(), 1);
+    stage.tick();
+    EXPECT_EQ(mouth->currentFrame(), 2);
+    face->gotoAndStop(3);
+    face->gotoAndStop(1);
+    EXPECT_EQ(face->child<MovieClip>("mouth")->currentFrame(), 1);
+}
+
+}  // namespace
+}  // namespace kelvorn

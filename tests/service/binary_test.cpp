@@ -1,0 +1,141 @@
+// The kelvorn-service program itself: the chosen ports as its first line of
+// output, a clean stop on SIGTERM, --stats, and refusal of bad flags.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "child_process.hpp"
+#include "service_fixture.hpp"
+#include "temp_dir.hpp"
+
+namespace kelvorn::service::test {
+namespace {
+
+const std::string kBinary = KELVORN_SERVICE_BINARY;
+
+// Runs the program and collects its standard output until it ends, or
+// reads just the first line while it keeps running.
+class Program {
+  public:
+    explicit Program(std::vector<std::string> args) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        args.insert(args.begin(), kBinary);
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        pid_ = spawn({args, fds[1], quiet, std::nullopt, true});
+        close(fds[1]);
+        close(quiet);
+        out_ = fds[0];
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitForExit(pid_);
+        }
+        close(out_);
+    }
+
+    // The next line, waiting at most a minute for it; nothing at the end.
+    std::optional<std::string> line() {
+        std::string text;
+        char c = 0;
+        while (true) {
+            pollfd ready{out_, POLLIN, 0};
+            if (poll(&ready, 1, 60'000) <= 0 || read(out_, &c, 1) != 1) {
+                return text.empty() ? std::nullopt : std::optional(text);
+            }
+            if (c == '\n') return text;
+            text += c;
+        }
+    }
+    std::string rest() {
+        std::string text;
+        for (auto next = line(); next; next = line()) text += *next + "\n";
+        return text;
+    }
+    int signalAndWait(int signal) {
+        kill(pid_, signal);
+        return exitCode();
+    }
+    int exitCode() {
+        const int code = waitForExitWithin(pid_, std::chrono::seconds(60));
+        pid_ = -1;
+        return code;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+TEST(ServiceBinary, PrintsItsPortsFirstRecordsAndReportsStats) {
+    TempDir temp;
+    const std::string db = (temp.path() / "binary.db").string();
+    int port = 0;
+    {
+        Program service({"--port", "0", "--push-port", "0", "--db", db});
+        const auto first = nlohmann::json::parse(service.line().value_or(""));
+        port = first.at("port").get<int>();
+        const int pushPort = first.at("push_port").get<int>();
+        ASSERT_GT(port, 0);
+        ASSERT_GT(pushPort, 0);
+        ASSERT_NE(port, pushPort);
+
+        httplib::Client client("127.0.0.1", port);
+        const auto ping = client.Get(kInstallPath + "?ram=321&os=2");
+        ASSERT_TRUE(ping);
+        EXPECT_EQ(ping->status, 200);
+        httplib::Client push("127.0.0.1", pushPort);
+        const auto regist = push.Get(kRegistPath + "?" + kRegistQuery);
+        ASSERT_TRUE(regist);
+        EXPECT_EQ(regist->status, 200);
+
+        // A second instance cannot take a port that is in use.
+        Program clash({"--port", std::to_string(port), "--push-port", "0", "--db", db});
+        EXPECT_EQ(clash.exitCode(), 1);
+
+        EXPECT_EQ(service.signalAndWait(SIGTERM), 0);
+    }
+    EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/"));
+
+    Program stats({"--stats", "--db", db});
+    const std::string text = stats.rest();
+    EXPECT_EQ(stats.exitCode(), 0);
+    const auto json = nlohmann::json::parse(text);
+    EXPECT_EQ(json["installs"]["count"], 1);
+    EXPECT_EQ(json["installs"]["recent"][0]["ram"], 321);
+    EXPECT_EQ(json["installs"]["recent"][0]["os"], 2);
+    EXPECT_EQ(json["registrations"]["count"], 1);
+    EXPECT_EQ(json["registrations"]["recent"][0]["registration_id"], "3f2a...e5f6");
+    EXPECT_EQ(text.find(kToken), std::string::npos);
+}
+
+TEST(ServiceBinary, HelpAndBadFlags) {
+    const struct {
+        std::vector<std::string> args;
+        bool succeeds;
+    } cases[] = {
+        {{"--help"}, true},
+        {{"--fault", "sometimes"}, false},
+        {{"--fault", "slow:no-slash"}, false},
+        {{"--no-ad-version", "2.0.0'--"}, false},
+        {{"--port", "70000"}, false},
+        {{"--unknown"}, false},
+    };
+    for (const auto& c : cases) {
+        Program program(c.args);
+        const std::string out = program.rest();
+        EXPECT_EQ(program.exitCode() == 0, c.succeeds) << c.args[0];
+        if (c.succeeds) {
+            EXPECT_NE(out.find("--push-port"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvorn::service::test

@@ -1,0 +1,102 @@
+// What the service keeps: install pings with their time, ram and os, and push
+// registrations with all four keys, also under parallel requests.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "service_fixture.hpp"
+
+namespace kelvorn::service::test {
+namespace {
+
+class RecordingTest : public ServiceTest {};
+
+TEST_P(RecordingTest, InstallPingIsRecordedWithTimeRamAndOs) {
+    startService();
+    const auto before = Responder::systemClockMs();
+    const auto result = get(kInstallPath + "?ram=4242&os=1");
+    const auto after = Responder::systemClockMs();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    const Recorded now = recorded();
+    ASSERT_EQ(now.recentInstalls.size(), 1u);
+    EXPECT_EQ(now.recentInstalls[0].ram, 4242);
+    EXPECT_EQ(now.recentInstalls[0].os, 1);
+    EXPECT_GE(now.recentInstalls[0].receivedMs, before);
+    EXPECT_LE(now.recentInstalls[0].receivedMs, after);
+    EXPECT_EQ(now.iosInstallCount, 1);
+    EXPECT_EQ(now.registrationCount, 0);
+}
+
+TEST_P(RecordingTest, RegistrationReachesThePushListenerWithAllFourKeys) {
+    startService();
+    // The game URL-encodes every value; an encoded token must arrive decoded.
+    const auto result =
+        getPush(kRegistPath + "?apn_div=development&client_id=1&app_id=jp.kelvorn." +
+                "kelvorn&registration_id=" + kToken.substr(0, 4) + "%61" + kToken.substr(5));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    const Recorded now = recorded();
+    ASSERT_EQ(now.recentRegistrations.size(), 1u);
+    const auto& row = now.recentRegistrations[0];
+    EXPECT_EQ(row.registration_id, kToken.substr(0, 4) + "a" + kToken.substr(5));
+    EXPECT_EQ(row.app_id, "jp.kelvorn.kelvorn");
+    EXPECT_EQ(row.client_id, "1");
+    EXPECT_EQ(row.apn_div, "development");
+    EXPECT_GT(row.receivedMs, 0);
+    EXPECT_EQ(now.installCount, 0);
+}
+
+TEST_P(RecordingTest, ParallelRequestsAreAllAnsweredAndRecorded) {
+    startService();
+    constexpr int kThreads = 8;
+    constexpr int kEach = 20;  // a ping, a registration and a page per round
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            httplib::Client service("127.0.0.1", this->service().port());
+            httplib::Client push("127.0.0.1", this->service().pushPort());
+            for (int i = 0; i < kEach; ++i) {
+                const auto ping = service.Get(kInstallPath +
+                                              "?ram=" + std::to_string(t * 1000 + i + 1) + "&os=2");
+                const auto page = service.Get(kFooterPath + "?" + kPageQuery);
+                const auto regist = push.Get(kRegistPath + "?" + kRegistQuery);
+                for (const auto* answer : {&ping, &page, &regist}) {
+                    if (!*answer || (*answer)->status != 200) ++failures;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, 0);
+    const Recorded now = recorded();
+    EXPECT_EQ(now.installCount, kThreads * kEach);
+    EXPECT_EQ(now.registrationCount, kThreads * kEach);
+    std::set<int> rams;
+    for (const auto& ping : now.recentInstalls) rams.insert(ping.ram);
+    EXPECT_EQ(rams.size(), static_cast<std::size_t>(kThreads * kEach));
+}
+
+TEST_P(RecordingTest, SqlInjectionThroughTheQueryIsRefusedAndHarmsNothing) {
+    startService();
+    ASSERT_EQ(get(kInstallPath + "?" + kInstallQuery)->status, 200);
+    const std::string attempts[] = {
+        kInstallPath + "?ram=1%29%3B%20DROP%20TABLE%20install_ping%3B%20--&os=2",
+        kInstallPath + "?ram=1&os=2%20OR%201%3D1",
+    };
+    for (const auto& attempt : attempts) EXPECT_EQ(get(attempt)->status, 400) << attempt;
+    EXPECT_EQ(getPush(kRegistPath + "?registration_id=%27%29%3B%20DELETE%20FROM%20push_"
+                                    "registration%3B--&app_id=a&client_id=1&apn_div=production")
+                  ->status,
+              400);
+    ASSERT_EQ(get(kInstallPath + "?" + kInstallQuery)->status, 200);
+    EXPECT_EQ(recorded().installCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordingTest, ::testing::ValuesIn(kBackends), backendName);
+
+}  // namespace
+}  // namespace kelvorn::service::test
