@@ -80,7 +80,10 @@ void BM_CompositeDemoFrame(benchmark::State& state) {
     stage.addChild(library.newClip("DemoScene"));
     Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     compositor.render(stage);  // the first frame draws the art into its caches
-    for (auto _ : state) compositor.render(stage);
+    for (auto _ : state) {
+        compositor.invalidate();
+        compositor.render(stage);
+    }
 }
 BENCHMARK(BM_CompositeDemoFrame)
     ->Args({640, 960})
@@ -94,12 +97,31 @@ void BM_CompositeBusyFrame(benchmark::State& state) {
     fillBusyStage(stage, library);
     Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     compositor.render(stage);
-    for (auto _ : state) compositor.render(stage);
+    for (auto _ : state) {
+        compositor.invalidate();
+        compositor.render(stage);
+    }
 }
 BENCHMARK(BM_CompositeBusyFrame)
     ->Args({640, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);
+
+// What a frame costs when nothing on the screen moved: the display list is
+// walked and compared, nothing is painted.
+void BM_CompositeStillFrame(benchmark::State& state) {
+    FixedClock clock;
+    Library library(kAssets);
+    Stage stage(clock);
+    stage.addChild(library.newClip("DemoScene"));
+    Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    compositor.render(stage);
+    for (auto _ : state) compositor.render(stage);
+}
+BENCHMARK(BM_CompositeStillFrame)
+    ->Args({640, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessDemoNoRender(benchmark::State& state) {
     headless::HeadlessOptions options;

@@ -27,6 +27,8 @@ void Compositor::resize(int screenWidth, int screenHeight) {
     height_ = std::max(screenHeight, 1);
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
     cr_ = cairo_create(surface_);
+    current_.clear();
+    repaintAll_ = true;
     const double s = std::min(width_ / Stage::kDesignWidth, height_ / Stage::kDesignHeight);
     designToScreen_ = {s,
                        0,
@@ -37,14 +39,34 @@ void Compositor::resize(int screenWidth, int screenHeight) {
 }
 
 void Compositor::render(const Stage& stage) {
-    const unsigned bg = stage.backgroundColor;
-    cairo_set_source_rgb(cr_, ((bg >> 16) & 0xff) / 255.0, ((bg >> 8) & 0xff) / 255.0,
-                         (bg & 0xff) / 255.0);
-    cairo_paint(cr_);
-    Painter painter(cr_, scale(), width_, height_);
+    std::swap(current_, previous_);
+    current_.clear();
+    Painter painter(current_, scale(), width_, height_);
     draw(stage, designToScreen_, 1.0, ColorTint{}, painter);
+
+    const Rect screen{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+    damage_.clear();
+    if (repaintAll_ || stage.backgroundColor != background_) {
+        damage_.add(screen);
+    } else {
+        addDamageBetween(previous_, current_, damage_);
+        damage_.clipTo(screen);
+    }
+    if (damage_.empty()) return;
+    repaintAll_ = false;
+    background_ = stage.backgroundColor;
+
+    cairo_save(cr_);
+    for (const Rect& r : damage_.rects()) cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+    cairo_clip(cr_);
+    cairo_set_source_rgb(cr_, ((background_ >> 16) & 0xff) / 255.0,
+                         ((background_ >> 8) & 0xff) / 255.0, (background_ & 0xff) / 255.0);
+    cairo_paint(cr_);
+    for (const DrawItem& item : current_) {
+        if (damage_.intersects(item.screenRect)) paintItem(cr_, item);
+    }
+    cairo_restore(cr_);
     cairo_surface_flush(surface_);
-    lastDrawCount_ = painter.drawCount();
 }
 
 void Compositor::draw(const DisplayObject& object, const Matrix& parent, double parentAlpha,

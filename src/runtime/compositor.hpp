@@ -1,6 +1,8 @@
 // The software compositor: draws the display list into a screen-sized cairo
 // image surface. The 640 x 960 design area is scaled uniformly to fit the
-// screen whole and centred; what lies outside it stays visible.
+// screen whole and centred; what lies outside it stays visible. Each frame
+// repaints only the area where its pictures differ from the last frame's, so
+// a still screen costs a walk of the display list and nothing more.
 #pragma once
 
 #include <cairo.h>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "runtime/color_tint.hpp"
+#include "runtime/draw_list.hpp"
 #include "runtime/geometry.hpp"
 
 namespace kelvorn {
@@ -32,9 +35,13 @@ class Compositor {
     Point screenToDesign(Point screen) const { return designToScreen_.inverted().apply(screen); }
 
     void render(const Stage& stage);
+    // The next render repaints the whole screen.
+    void invalidate() { repaintAll_ = true; }
     cairo_surface_t* surface() const { return surface_; }
-    // Number of pictures drawn in the last frame.
-    int lastDrawCount() const { return lastDrawCount_; }
+    // Number of pictures the last frame holds.
+    int lastDrawCount() const { return static_cast<int>(current_.size()); }
+    // The screen pixels the last render repainted; empty when it changed nothing.
+    const Damage& lastDamage() const { return damage_; }
     bool writePng(const std::string& path) const;
 
   private:
@@ -46,7 +53,11 @@ class Compositor {
     Matrix designToScreen_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
-    int lastDrawCount_ = 0;
+    DrawList current_;
+    DrawList previous_;
+    Damage damage_;
+    bool repaintAll_ = true;
+    unsigned background_ = 0;
 };
 
 }  // namespace kelvorn

@@ -10,6 +10,12 @@ bool near(double a, double b) {
     return std::abs(a - b) < 1e-6;
 }
 
+// Whole pixels around the area, with one to spare for filtering.
+Rect touchedPixels(const Rect& r) {
+    const double l = std::floor(r.x) - 1, t = std::floor(r.y) - 1;
+    return {l, t, std::ceil(r.right()) + 1 - l, std::ceil(r.bottom()) + 1 - t};
+}
+
 }  // namespace
 
 void Painter::drawRaster(const Raster& raster, const Matrix& toScreen, double alpha) {
@@ -28,22 +34,7 @@ void Painter::drawRaster(const Raster& raster, const Matrix& toScreen, double al
     if (plainCopy) {
         m = {1, 0, 0, 1, std::round(m.tx), std::round(m.ty)};
     }
-    cairo_save(cr_);
-    const cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-    cairo_transform(cr_, &cm);
-    cairo_set_source_surface(cr_, raster.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_),
-                             plainCopy ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
-    // No clip or fill path: with the default EXTEND_NONE cairo already limits
-    // the work to the picture's extents, and a path would add a mask pass
-    // that costs more than the picture itself when it is rotated.
-    if (alpha >= 1) {
-        cairo_paint(cr_);
-    } else {
-        cairo_paint_with_alpha(cr_, alpha);
-    }
-    cairo_restore(cr_);
-    ++drawCount_;
+    out_.push_back({&raster, raster.id(), m, alpha, plainCopy, touchedPixels(onScreen)});
 }
 
 }  // namespace kelvorn

@@ -1,8 +1,7 @@
-// Draws rasters onto the screen surface for the compositor.
+// Collects the pictures of a frame, in painting order, for the compositor.
 #pragma once
 
-#include <cairo.h>
-
+#include "runtime/draw_list.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/raster.hpp"
 
@@ -12,8 +11,8 @@ class Painter {
   public:
     // `rasterScale` is the screen's pixels per design unit: art is drawn into
     // its cached rasters at that scale so it stays crisp on the screen.
-    Painter(cairo_t* target, double rasterScale, int screenWidth, int screenHeight)
-        : cr_(target),
+    Painter(DrawList& out, double rasterScale, int screenWidth, int screenHeight)
+        : out_(out),
           rasterScale_(rasterScale),
           screenWidth_(screenWidth),
           screenHeight_(screenHeight) {}
@@ -28,14 +27,12 @@ class Painter {
     }
     // `toScreen` maps the raster's local coordinates to screen pixels.
     void drawRaster(const Raster& raster, const Matrix& toScreen, double alpha);
-    int drawCount() const { return drawCount_; }
 
   private:
-    cairo_t* cr_;
+    DrawList& out_;
     double rasterScale_;
     int screenWidth_;
     int screenHeight_;
-    int drawCount_ = 0;
 };
 
 }  // namespace kelvorn

@@ -6,8 +6,12 @@
 
 namespace kelvorn {
 
+namespace {
+std::uint64_t nextRasterId = 1;
+}
+
 Raster::Raster(cairo_surface_t* surface, Point origin, double scale)
-    : surface_(surface), origin_(origin), scale_(scale) {}
+    : surface_(surface), id_(nextRasterId++), origin_(origin), scale_(scale) {}
 
 Raster::~Raster() {
     cairo_surface_destroy(surface_);

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@ class Raster {
     Raster& operator=(const Raster&) = delete;
 
     cairo_surface_t* surface() const { return surface_; }
+    // Unique for the life of the process, unlike the address, which a new
+    // picture may reuse once this one is gone.
+    std::uint64_t id() const { return id_; }
     Point origin() const { return origin_; }
     double scale() const { return scale_; }
     int pixelWidth() const;
@@ -38,6 +42,7 @@ class Raster {
   private:
     static constexpr std::size_t kTintCacheSize = 4;
     cairo_surface_t* surface_;
+    std::uint64_t id_;
     Point origin_;
     double scale_;
     mutable std::vector<std::pair<ColorTint, std::unique_ptr<Raster>>> tints_;

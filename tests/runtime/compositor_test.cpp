@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 #include "runtime/stage.hpp"
+#include "runtime/text_field.hpp"
 #include "test_support.hpp"
 
 namespace kelvorn {
@@ -61,6 +65,97 @@ TEST(Compositor, ObjectsParkedOffScreenAreNotDrawn) {
     Compositor compositor(640, 960);
     compositor.render(stage);
     EXPECT_EQ(compositor.lastDrawCount(), 0);
+}
+
+bool samePixels(const Compositor& a, const Compositor& b) {
+    cairo_surface_t* sa = a.surface();
+    cairo_surface_t* sb = b.surface();
+    const int stride = cairo_image_surface_get_stride(sa);
+    for (int y = 0; y < a.screenHeight(); ++y) {
+        const auto* ra =
+            reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(sa) + y * stride);
+        const auto* rb =
+            reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(sb) + y * stride);
+        for (int x = 0; x < a.screenWidth(); ++x)
+            if ((ra[x] & 0xffffff) != (rb[x] & 0xffffff)) return false;
+    }
+    return true;
+}
+
+// A frame that repaints only where it changed must show exactly what a
+// full repaint of the same display list shows.
+TEST(Compositor, RepaintingOnlyTheChangedAreaGivesTheSamePixelsAsAFullRepaint) {
+    struct Scene {
+        Stage& stage;
+        std::shared_ptr<DisplayObject> square, tinted, circle;
+        std::shared_ptr<TextField> label;
+    };
+    const std::vector<std::pair<const char*, std::function<void(Scene&)>>> changes = {
+        {"move", [](Scene& s) { s.square->x += 37.5; }},
+        {"hide", [](Scene& s) { s.tinted->visible = false; }},
+        {"remove", [](Scene& s) { s.stage.removeChild(*s.circle); }},
+        {"retint", [](Scene& s) { s.tinted->tint = ColorTint::toward(0x00ff00, 0.5); }},
+        {"fade", [](Scene& s) { s.circle->alpha = 0.3; }},
+        {"rotate", [](Scene& s) { s.square->rotation = 30; }},
+        {"restack", [](Scene& s) { s.stage.addChild(s.stage.removeChild(*s.square)); }},
+        {"new text", [](Scene& s) { s.label->setText("こんにちは"); }},
+        {"background", [](Scene& s) { s.stage.backgroundColor = 0x102030; }},
+        {"far apart",
+         [](Scene& s) {
+             s.square->y = 900;
+             s.label->setText("うどん");
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        testing::ManualClock clock;
+        Library library = testing::libraryFrom("");
+        Stage stage(clock);
+        Scene scene{stage, library.newArt("square.svg#body"), library.newArt("square.svg#body"),
+                    library.newArt("circle.svg"), std::make_shared<TextField>()};
+        scene.tinted->x = 30;
+        scene.tinted->tint = ColorTint::toward(0xff0000, 1.0);
+        scene.circle->x = 50;
+        scene.circle->y = 20;
+        scene.label->setText("そば");
+        scene.label->y = 300;
+        for (auto o : {scene.square, scene.tinted, scene.circle}) stage.addChild(o);
+        stage.addChild(scene.label);
+
+        Compositor incremental(640, 960);
+        incremental.render(stage);
+        incremental.render(stage);
+        EXPECT_TRUE(incremental.lastDamage().empty()) << name << ": a still frame repaints";
+        change(scene);
+        incremental.render(stage);
+        Compositor full(640, 960);
+        full.render(stage);
+        EXPECT_FALSE(incremental.lastDamage().empty()) << name;
+        EXPECT_TRUE(samePixels(incremental, full)) << name;
+    }
+}
+
+// However many separate changes a frame has, the few rectangles kept still
+// cover every one of them.
+TEST(Damage, KeepsAFewRectanglesThatCoverEveryChange) {
+    Damage damage;
+    std::vector<Rect> added;
+    for (int i = 0; i < 20; ++i) {
+        added.push_back({(i * 97) % 600 * 1.0, (i * 131) % 900 * 1.0, 10, 12});
+        damage.add(added.back());
+    }
+    EXPECT_LE(damage.rects().size(), Damage::kMaxRects);
+    for (const Rect& r : added) {
+        for (double y = r.y; y < r.bottom(); y += 1) {
+            for (double x = r.x; x < r.right(); x += 1) {
+                bool covered = false;
+                for (const Rect& d : damage.rects()) covered = covered || d.contains({x, y});
+                ASSERT_TRUE(covered) << x << "," << y;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < damage.rects().size(); ++i)
+        for (std::size_t j = i + 1; j < damage.rects().size(); ++j)
+            EXPECT_FALSE(damage.rects()[i].intersects(damage.rects()[j]));
 }
 
 }  // namespace

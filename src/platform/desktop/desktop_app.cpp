@@ -208,33 +208,22 @@ class GameWindow {
         if (lifecycle_.ended()) quit();
     }
 
-    // Nothing moved in a tile: leave it alone, so a still screen costs the window nothing.
+    // Only tiles the compositor repainted are redrawn, so a still screen
+    // costs the window nothing.
     void redrawChangedTiles() {
-        cairo_surface_t* surface = compositor_.surface();
-        const auto* pixels = cairo_image_surface_get_data(surface);
-        const std::size_t stride =
-            static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
-        const int height = compositor_.screenHeight();
-        const int width = compositor_.screenWidth();
-        const std::size_t bytes = stride * static_cast<std::size_t>(height);
-        const bool all = lastFrame_.size() != bytes;
-        for (int row = 0; row < kTileRows; ++row) {
-            const int y0 = height * row / kTileRows, y1 = height * (row + 1) / kTileRows;
-            for (int col = 0; col < kTileColumns; ++col) {
-                const std::size_t x0 = static_cast<std::size_t>(width * col / kTileColumns) * 4;
-                const std::size_t x1 =
-                    static_cast<std::size_t>(width * (col + 1) / kTileColumns) * 4;
-                bool changed = all;
-                for (int y = y0; y < y1 && !changed; ++y) {
-                    const std::size_t at = static_cast<std::size_t>(y) * stride + x0;
-                    changed = std::memcmp(lastFrame_.data() + at, pixels + at, x1 - x0) != 0;
-                }
-                if (changed)
-                    gtk_widget_queue_draw(
-                        tiles_[static_cast<std::size_t>(row * kTileColumns + col)]);
+        const Damage& damage = compositor_.lastDamage();
+        if (damage.empty()) return;
+        const double scale = deviceScale();
+        for (GtkWidget* tile : tiles_) {
+            graphene_rect_t b{};
+            if (!gtk_widget_compute_bounds(tile, area_, &b)) {
+                gtk_widget_queue_draw(tile);
+                continue;
             }
+            const Rect inSurface{(b.origin.x - 1) * scale, (b.origin.y - 1) * scale,
+                                 (b.size.width + 2) * scale, (b.size.height + 2) * scale};
+            if (damage.intersects(inSurface)) gtk_widget_queue_draw(tile);
         }
-        lastFrame_.assign(pixels, pixels + bytes);
     }
 
     static void drawTile(GtkDrawingArea* tile, cairo_t* cr, int, int, gpointer self) {
@@ -277,7 +266,6 @@ class GameWindow {
         auto* w = static_cast<GameWindow*>(self);
         const double scale = w->deviceScale();
         w->compositor_.resize(static_cast<int>(width * scale), static_cast<int>(height * scale));
-        w->lastFrame_.clear();
         w->compositor_.render(w->stage_);
         w->redrawChangedTiles();
         w->webViews_->relayout();
@@ -484,7 +472,6 @@ class GameWindow {
     bool quitting_ = false;
     bool firstDrawn_ = false;
     double firstFrameMs_ = 0;
-    std::vector<unsigned char> lastFrame_;
     long frames_ = 0;
     long waitUntilFrame_ = -1;
     std::vector<std::string> pending_;

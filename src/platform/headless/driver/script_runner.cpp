@@ -57,8 +57,8 @@ void expectArgs(const std::vector<std::string>& words, std::size_t least, std::s
 std::string pathOf(const DisplayObject& object) {
     std::string path;
     for (const DisplayObject* o = &object; o->parent() != nullptr; o = o->parent()) {
-        const std::string part =
-            o->name().empty() ? "#" + std::to_string(o->parent()->indexOf(*o)) : o->name();
+        std::string part = o->name();
+        if (part.empty()) part.append("#").append(std::to_string(o->parent()->indexOf(*o)));
         path = path.empty() ? part : part + "." + path;
     }
     return path;
