@@ -73,7 +73,9 @@ void BM_FrameStep500Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameStep500Objects)->Unit(benchmark::kMicrosecond);
 
-void BM_CompositeDemoFrame(benchmark::State& state) {
+// Renders the demo scene again and again, the whole screen each time or only
+// what changed (nothing: the scene stands still).
+void compositeDemo(benchmark::State& state, bool wholeScreen) {
     FixedClock clock;
     Library library(kAssets);
     Stage stage(clock);
@@ -81,9 +83,13 @@ void BM_CompositeDemoFrame(benchmark::State& state) {
     Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     compositor.render(stage);  // the first frame draws the art into its caches
     for (auto _ : state) {
-        compositor.invalidate();
+        if (wholeScreen) compositor.invalidate();
         compositor.render(stage);
     }
+}
+
+void BM_CompositeDemoFrame(benchmark::State& state) {
+    compositeDemo(state, true);
 }
 BENCHMARK(BM_CompositeDemoFrame)
     ->Args({640, 960})
@@ -110,13 +116,7 @@ BENCHMARK(BM_CompositeBusyFrame)
 // What a frame costs when nothing on the screen moved: the display list is
 // walked and compared, nothing is painted.
 void BM_CompositeStillFrame(benchmark::State& state) {
-    FixedClock clock;
-    Library library(kAssets);
-    Stage stage(clock);
-    stage.addChild(library.newClip("DemoScene"));
-    Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    compositor.render(stage);
-    for (auto _ : state) compositor.render(stage);
+    compositeDemo(state, false);
 }
 BENCHMARK(BM_CompositeStillFrame)
     ->Args({640, 960})

@@ -53,12 +53,6 @@ void Damage::mergeTouching(std::size_t keep) {
     }
 }
 
-Rect Damage::bounds() const {
-    Rect b;
-    for (const Rect& r : rects()) b = b.united(r);
-    return b;
-}
-
 bool Damage::intersects(const Rect& r) const {
     for (const Rect& d : rects())
         if (d.intersects(r)) return true;
@@ -68,10 +62,7 @@ bool Damage::intersects(const Rect& r) const {
 void Damage::clipTo(const Rect& limit) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count_; ++i) {
-        const Rect& r = rects_[i];
-        const double l = std::max(r.x, limit.x), t = std::max(r.y, limit.y);
-        const Rect clipped{l, t, std::min(r.right(), limit.right()) - l,
-                           std::min(r.bottom(), limit.bottom()) - t};
+        const Rect clipped = rects_[i].intersected(limit);
         if (!clipped.empty()) rects_[kept++] = clipped;
     }
     count_ = kept;

@@ -24,9 +24,7 @@ struct DrawItem {
 
     bool sameDrawing(const DrawItem& o) const {
         return rasterId == o.rasterId && alpha == o.alpha && plainCopy == o.plainCopy &&
-               toScreen.a == o.toScreen.a && toScreen.b == o.toScreen.b &&
-               toScreen.c == o.toScreen.c && toScreen.d == o.toScreen.d &&
-               toScreen.tx == o.toScreen.tx && toScreen.ty == o.toScreen.ty;
+               toScreen == o.toScreen;
     }
 };
 
@@ -43,7 +41,6 @@ class Damage {
     void clear() { count_ = 0; }
     bool empty() const { return count_ == 0; }
     std::span<const Rect> rects() const { return {rects_.data(), count_}; }
-    Rect bounds() const;
     bool intersects(const Rect& r) const;
     // Drops what lies outside `area`.
     void clipTo(const Rect& area);

@@ -32,12 +32,18 @@ struct Rect {
         const double l = std::min(x, o.x), t = std::min(y, o.y);
         return {l, t, std::max(right(), o.right()) - l, std::max(bottom(), o.bottom()) - t};
     }
+    // The common part; empty when they do not overlap.
+    Rect intersected(const Rect& o) const {
+        const double l = std::max(x, o.x), t = std::max(y, o.y);
+        return {l, t, std::min(right(), o.right()) - l, std::min(bottom(), o.bottom()) - t};
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // x' = a*x + c*y + tx, y' = b*x + d*y + ty (the same layout as cairo_matrix_t).
 struct Matrix {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    friend bool operator==(const Matrix&, const Matrix&) = default;
 
     static Matrix fromTransform(double x, double y, double scaleX, double scaleY,
                                 double rotationDegrees) {

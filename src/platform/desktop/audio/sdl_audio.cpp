@@ -83,12 +83,12 @@ bool SdlAudio::load(const std::string& soundName, const std::string& assetPath) 
         }
     } else {
         // Silent: only the length matters, read from the file's own format.
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wav{};
         Uint8* buffer = nullptr;
         Uint32 bytes = 0;
-        if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes) != nullptr) {
+        if (SDL_LoadWAV(path.c_str(), &wav, &buffer, &bytes) != nullptr) {
             sound.length =
-                pcmLength(bytes, spec.freq, spec.channels, SDL_AUDIO_BITSIZE(spec.format) / 8);
+                pcmLength(bytes, wav.freq, wav.channels, SDL_AUDIO_BITSIZE(wav.format) / 8);
             SDL_FreeWAV(buffer);
         }
     }
