@@ -19,7 +19,7 @@ std::optional<XServer> XServer::start(int width, int height) {
             std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
             continue;
         }
-        const std::string display = ":" + std::to_string(number);
+        const std::string display = std::string(":").append(std::to_string(number));
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         const pid_t pid = fork();
         if (pid == 0) {

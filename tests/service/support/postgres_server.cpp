@@ -170,7 +170,8 @@ PostgresServer::~PostgresServer() {
 std::string PostgresServer::freshDatabase() {
     // Made of numbers only, so it is safe to place into the statement
     // (database names cannot be bound parameters).
-    const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
+    std::string name = "t";
+    name.append(std::to_string(getpid())).append("_").append(std::to_string(++databases_));
     const std::string base =
         "postgresql://" + std::string(kUser) + "@127.0.0.1:" + std::to_string(port_) + "/";
     pqxx::connection admin(base + "postgres");
