@@ -1,11 +1,12 @@
 #include "save/my_file_object.hpp"
 
 #include <limits>
+#include <utility>
 
 #include "runtime/debug_log.hpp"
 #include "save/keys.hpp"
 #include "save/load_decision.hpp"
-#include "save/record_cbor.hpp"
+#include "save/record_file.hpp"
 #include "save/record_read.hpp"
 
 namespace kelvorn::save {
@@ -35,6 +36,33 @@ void takeFreeSpaceReading() {
     if (const auto space = run().storage->freeSpace()) {
         run().spaceAvailable = static_cast<double>(*space);
     }
+}
+
+void logUnreadable(const std::string& file, const CopyRead& copy) {
+    if (copy.record || copy.errorType == ERROR_TYPE_NONE || copy.errorType == ERROR_TYPE_NOTFOUND)
+        return;
+    kelvorn::debugLog("save copy " + file + " cannot be read (" + errorTypeName(copy.errorType) +
+                      ")" + (copy.why.empty() ? "" : ": " + copy.why));
+}
+
+const char* storageErrorName(platform::StorageError error) {
+    switch (error) {
+        case platform::StorageError::None:
+            return "none";
+        case platform::StorageError::NotFound:
+            return "not found";
+        case platform::StorageError::EndOfFile:
+            return "end of file";
+        case platform::StorageError::Io:
+            return "input/output error";
+        case platform::StorageError::NoSpace:
+            return "no space";
+        case platform::StorageError::Other:
+            return "error";
+        case platform::StorageError::CloseFailed:
+            return "close failed";
+    }
+    return "error";
 }
 
 Record newRecord() {
@@ -177,14 +205,18 @@ void MyFileObject::loadBothCopies() {
     auto secondary = readSecondaryCopy();
     primaryError_ = primary.errorType;
     secondaryError_ = secondary.errorType;
+    logUnreadable(files_.prim, primary);
+    logUnreadable(files_.seco, secondary);
     const auto decision = decideLoad(primary, secondary);
     fileStatus_ = decision.status;
     switch (decision.use) {
         case LoadDecision::Source::Primary:
             data = *primary.record;
+            loadedCopyTime_ = storage.modificationTime(files_.prim);
             break;
         case LoadDecision::Source::Secondary:
             data = *secondary.record;
+            loadedCopyTime_ = storage.modificationTime(files_.seco);
             break;
         case LoadDecision::Source::NewRecord:
             data = newRecord();
@@ -226,6 +258,14 @@ void MyFileObject::firstSetUp() {
             secondaryRecord = std::move(secondary.record);
         }
     }
+    if (run().lessMemory) return;
+    const auto current = [](const std::optional<Record>& record) {
+        return record && counterOf(*record) > 0 ? record : std::nullopt;
+    };
+    if (current(primaryRecord) || current(secondaryRecord)) {
+        keepCurrentCopy(current(primaryRecord), current(secondaryRecord));
+        return;
+    }
     const auto choice = chooseOldData(primaryOld, secondaryOld);
     fileStatus_ = READ_INITIALIZE;
 
@@ -237,18 +277,13 @@ void MyFileObject::firstSetUp() {
     if (takeOver) copyKeysInto(initial, *old);
     const bool setUp = setUpNewRecord(initial, takeOver ? choice : OldData::None);
     if (takeOver && !run().lessMemory) {
-        if (masterError_ == ERROR_TYPE_NONE) {
-            fileStatus_ = READ_OLD_RESERVE;
-            return;
+        // Even without the master file writes may go on: whatever a flush
+        // writes carries a counter, and the next launch keeps such a copy.
+        if (masterError_ != ERROR_TYPE_NONE) {
+            kelvorn::debugLog("save store " + name_ +
+                              ": master file not written; set up again next launch");
         }
-        // Without the master file the next launch sets up again, and a flush
-        // now could replace the old data it must find: the old copy stays as
-        // it is, the player keeps the old data for this run, and the
-        // take-over is done again next time.
-        denyFlg_ = 1;
-        kelvorn::debugLog("save store " + name_ +
-                          ": master file not written; older data kept for "
-                          "the next launch, writes refused");
+        fileStatus_ = READ_OLD_RESERVE;
         return;
     }
     if (!setUp) {
@@ -256,6 +291,44 @@ void MyFileObject::firstSetUp() {
         denyFlg_ = 1;
         kelvorn::debugLog("save store " + name_ + ": set-up failed; writes refused");
     }
+}
+
+// The copies carry counters, so this version wrote them, but the master
+// file that marks its storage is gone (deleted, or replaced by something
+// that is not a file). Setting up a new record would write over the only
+// data there is: the newer copy is kept, as the load table would choose it,
+// and the storage is marked again.
+void MyFileObject::keepCurrentCopy(const std::optional<Record>& primary,
+                                   const std::optional<Record>& secondary) {
+    auto& storage = *run().storage;
+    const auto copyOf = [](const std::optional<Record>& record) {
+        auto copy = unreadableCopy(record ? ERROR_TYPE_NONE : ERROR_TYPE_NOTFOUND);
+        copy.record = record;
+        return copy;
+    };
+    const auto primaryCopy = copyOf(primary);
+    const auto secondaryCopy = copyOf(secondary);
+    const auto decision = decideLoad(primaryCopy, secondaryCopy);
+    const bool usePrimary = decision.use == LoadDecision::Source::Primary;
+    data = usePrimary ? *primary : *secondary;
+    loadedIterator_ = counterOf(data);
+    loadedCopyTime_ = storage.modificationTime(usePrimary ? files_.prim : files_.seco);
+    fileStatus_ = READ_OLD_RESERVE;
+    kelvorn::debugLog("save store " + name_ +
+                      ": no master file, but copies of this version; kept the " +
+                      (usePrimary ? "primary" : "secondary") + " copy at counter " +
+                      std::to_string(loadedIterator_));
+    if (usePrimary) {
+        writeSecondary();
+    } else {
+        writePrimary(Durability::Synced);
+    }
+    size_ = static_cast<double>(storage.size(files_.prim).value_or(0));
+    const bool masterWritten = writeIntegerOne(files_.master);
+    masterError_ = masterWritten ? ERROR_TYPE_NONE : ERROR_TYPE_WRITE_Error;
+    takeFreeSpaceReading();
+    if (!masterWritten) kelvorn::debugLog("save store " + name_ + ": master file not written");
+    if (storage.exists(files_.errorlog)) storage.remove(files_.errorlog);
 }
 
 bool MyFileObject::setUpNewRecord(const Record& initial, OldData source) {
@@ -278,7 +351,7 @@ bool MyFileObject::setUpNewRecord(const Record& initial, OldData source) {
             primaryWritten = writePrimary(Durability::Synced);
         } else {
             // A fresh record goes out as it is, holding only its counter.
-            const auto error = storage.write(files_.prim, encodeRecord(initial));
+            const auto error = storage.write(files_.prim, encodeRecordFile(initial));
             if (error == platform::StorageError::CloseFailed) {
                 switchOnLessMemory("the file " + files_.prim + " would not close");
             }
@@ -313,21 +386,23 @@ bool MyFileObject::setUpNewRecord(const Record& initial, OldData source) {
 }
 
 void MyFileObject::mergeLegacyStore() {
+    // Once converted, the legacy store is not even opened: nothing in it
+    // can matter any more, damaged or not.
+    if (readInt(data, keys::oldLocalStoreConvertedFlg, 0) != 0) return;
     auto& storage = *run().storage;
-    // Opening a local store creates it; the legacy store is only ever read.
     if (!storage.exists(files_.legacy)) return;
-    const auto legacy = storage.openLocalStore(files_.legacy);
+    // Older versions own the legacy store: it is read, never changed.
+    const auto legacy = storage.readLocalStore(files_.legacy);
     if (!legacy) {
-        switchOnLessMemory("the legacy local store " + files_.legacy + " cannot be opened");
+        kelvorn::debugLog("save store " + name_ +
+                          ": the legacy store cannot be read; not taken over");
         return;
     }
     const auto copy = readLocalCopy(*legacy);
-    if (copy.storageFailed) {
-        switchOnLessMemory("the legacy local store " + files_.legacy + " cannot be read");
+    if (!copy.record) {
+        if (copy.errorType != ERROR_TYPE_NOTFOUND) logUnreadable(files_.legacy, copy);
         return;
     }
-    if (!copy.record) return;
-    if (readInt(data, keys::oldLocalStoreConvertedFlg, 0) != 0) return;
     if (readInt(*copy.record, keys::install, 0) != 1) return;
     copyKeysInto(data, *copy.record);
     data.insert_or_assign(std::string(keys::oldLocalStoreConvertedFlg), Value(1));
@@ -353,34 +428,46 @@ void MyFileObject::mergeReserveFiles() {
             switchOnLessMemory("the file " + *file + " would not close");
         present.push_back(std::move(reserve));
     }
-    if (present.empty()) return;
-    // A reserve file goes only once nothing in it can be lost: when it cannot
-    // be read because its content is damaged, or once the record it went
-    // into is in place. One that failed on an input/output error may read
-    // next time and stays.
-    const auto deleteReserves = [&](bool recordSaved) {
-        if (run().lessMemory) return;
-        for (const auto& reserve : present) {
-            const bool damaged =
-                !reserve.read.record && reserve.read.errorType != ERROR_TYPE_READ_IO;
-            if (damaged || (reserve.read.record && recordSaved)) storage.remove(*reserve.file);
-        }
-    };
+    if (present.empty() || run().lessMemory) return;
     const Reserve* chosen = nullptr;
     for (const auto& reserve : present) {
-        if (!reserve.read.record) continue;
+        if (!reserve.read.record) {
+            // Damaged content can never be read: it goes. One that failed
+            // on an input/output error may read next time and stays.
+            logUnreadable(*reserve.file, reserve.read);
+            if (reserve.read.errorType != ERROR_TYPE_READ_IO) storage.remove(*reserve.file);
+            continue;
+        }
         // With both read, the later file wins; on equal times the first.
         if (chosen == nullptr || reserve.modified > chosen->modified) chosen = &reserve;
     }
-    if (run().lessMemory || chosen == nullptr) {
-        deleteReserves(false);
+    if (chosen == nullptr) return;
+    for (const auto& reserve : present) {
+        if (reserve.read.record) reservesToDelete_.push_back(*reserve.file);
+    }
+    // A reserve that is older than the record in use was merged before, by
+    // a run that could not delete it; merging it again would bring back
+    // what the player has changed since.
+    if (loadedCopyTime_ && chosen->modified <= *loadedCopyTime_) {
+        kelvorn::debugLog("save store " + name_ +
+                          ": reserve files older than the record; not merged again");
+        deleteMergedReserves();
         return;
     }
     copyKeysInto(data, *chosen->read.record);
-    const bool saved = flush();
     fileStatus_ = READ_OLD_RESERVE;
-    if (saved) checkpoint();
-    deleteReserves(saved);
+    // The files go once their data has reached the primary file and a
+    // checkpoint has made it durable: until then they may be its only copy.
+    if (flush()) checkpoint();
+}
+
+void MyFileObject::deleteMergedReserves() {
+    auto& storage = *run().storage;
+    for (const auto& file : reservesToDelete_) {
+        if (storage.exists(file)) storage.remove(file);
+    }
+    reservesToDelete_.clear();
+    reservesFlushed_ = false;
 }
 
 // Writing -----------------------------------------------------------------
@@ -389,7 +476,7 @@ bool MyFileObject::writePrimary(Durability durability) {
     auto& storage = *run().storage;
     data.insert_or_assign(std::string(keys::used_mfo_version_no_logx), Value(kVersion));
     // The bytes are the whole copy: nothing of the record is shared with them.
-    const auto bytes = encodeRecord(data);
+    const auto bytes = encodeRecordFile(data);
     const auto error = durability == Durability::Synced ? storage.write(files_.prim, bytes)
                                                         : storage.writeUnsynced(files_.prim, bytes);
     if (error == platform::StorageError::CloseFailed) {
@@ -428,10 +515,13 @@ bool MyFileObject::flush() {
         warnClosed();
         return false;
     }
-    ++loadedIterator_;
+    // The counter is stored as a 32-bit int; at its top it stays there, so
+    // that it never wraps round to a value older than every copy.
+    if (loadedIterator_ < std::numeric_limits<std::int32_t>::max()) ++loadedIterator_;
     data.insert_or_assign(std::string(keys::savelastIterator), Value(loadedIterator_));
     dirty_ = true;
     const bool written = writePrimary(Durability::Cached);
+    if (written && !reservesToDelete_.empty()) reservesFlushed_ = true;
     if (checkpointIsDue()) checkpoint();
     return written;
 }
@@ -451,6 +541,37 @@ void MyFileObject::clear() {
     dirty_ = true;
 }
 
+bool MyFileObject::replaceRecord(Record record) {
+    if (closedFlg_ == 1 || refusesWrites()) return false;
+    auto& storage = *run().storage;
+    const bool hadPrimary = storage.exists(files_.prim);
+    const auto before = hadPrimary ? storage.read(files_.prim) : platform::ReadResult{};
+    // Without the old bytes a failed import could not be undone.
+    if (hadPrimary && (!before.ok() || before.closeFailed)) return false;
+    const auto previous = std::exchange(data, std::move(record));
+    const auto previousIterator = loadedIterator_;
+    const auto undo = [&] {
+        data = previous;
+        loadedIterator_ = previousIterator;
+        return false;
+    };
+    if (loadedIterator_ < std::numeric_limits<std::int32_t>::max()) ++loadedIterator_;
+    data.insert_or_assign(std::string(keys::savelastIterator), Value(loadedIterator_));
+    if (!writePrimary(Durability::Synced)) return undo();
+    const auto store = secondaryStore();
+    if (!store || !writeLocalCopy(*store, data, LocalCopyWrite::Mirror)) {
+        const auto putBack =
+            hadPrimary ? storage.write(files_.prim, before.bytes) : storage.remove(files_.prim);
+        if (putBack != platform::StorageError::None) {
+            kelvorn::debugLog("save store " + name_ + ": the primary file could not be put back");
+        }
+        return undo();
+    }
+    dirty_ = false;
+    durableIterator_ = loadedIterator_;
+    return true;
+}
+
 // Durable checkpoints -------------------------------------------------------
 
 bool MyFileObject::checkpointIsDue() const {
@@ -463,16 +584,26 @@ bool MyFileObject::checkpoint() {
     if (!dirty_) return true;
     auto& storage = *run().storage;
     lastCheckpointMs_ = run().clock->nowMs();
-    if (storage.exists(files_.prim)) storage.sync(files_.prim);
+    bool primarySynced = true;
+    if (storage.exists(files_.prim)) {
+        if (const auto error = storage.sync(files_.prim); error != platform::StorageError::None) {
+            kelvorn::debugLog("save store " + name_ + ": the primary file could not be synced (" +
+                              storageErrorName(error) + "); tried again at the next checkpoint");
+            primarySynced = false;
+        }
+    }
     // The secondary copy changes only here and while opening, each time in
-    // one committed transaction: it is what a power cut cannot take away.
+    // one committed transaction. It goes out even when the primary did not
+    // sync, as then it is the one copy a power cut cannot take away.
     const auto store = secondaryStore();
     if (!store || !writeLocalCopy(*store, data, LocalCopyWrite::Mirror)) {
         kelvorn::debugLog("save store " + name_ + ": checkpoint not completed");
         return false;
     }
+    if (!primarySynced) return false;
     dirty_ = false;
     durableIterator_ = loadedIterator_;
+    if (reservesFlushed_) deleteMergedReserves();
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/platform/clock.hpp"
 #include "runtime/platform/storage.hpp"
@@ -88,6 +89,10 @@ class MyFileObject {
     // Syncs the primary file and brings the secondary copy up to date now;
     // true when the record as last flushed would survive a power cut.
     bool checkpoint();
+    // For the support tool: makes the record the store's data and writes it
+    // durably to both copies, or, when either write fails, to neither (the
+    // primary file's old bytes are put back) and keeps the data it had.
+    bool replaceRecord(Record record);
 
     // False when the opening set up a new record or found nothing readable.
     bool isExist() const;
@@ -114,9 +119,12 @@ class MyFileObject {
     void open();
     void loadBothCopies();
     void firstSetUp();
+    void keepCurrentCopy(const std::optional<Record>& primary,
+                         const std::optional<Record>& secondary);
     bool setUpNewRecord(const Record& initial, OldData source);
     void mergeLegacyStore();
     void mergeReserveFiles();
+    void deleteMergedReserves();
 
     enum class Durability { Synced, Cached };
     bool writePrimary(Durability durability);
@@ -140,6 +148,11 @@ class MyFileObject {
     int closedFlg_ = 0;
     double size_ = 0.0;
     std::string massdataWriteCountLog_;
+    // When the file of the copy in use was last written, as found at opening.
+    std::optional<double> loadedCopyTime_;
+    // Reserve files merged into the record, deleted once it is durable.
+    std::vector<std::string> reservesToDelete_;
+    bool reservesFlushed_ = false;
 
     // Durable checkpoints.
     bool dirty_ = false;

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <nlohmann/json.hpp>
-#include <string_view>
 
-#include "save/record_json.hpp"
+#include "save/value_parser.hpp"
 
 namespace kelvorn::save {
 
@@ -14,7 +12,8 @@ namespace {
 
 // The encoder writes CBOR directly: a flush serializes the whole record up to
 // 72 times a second, and building a JSON tree first would cost more than the
-// file write itself. Reading goes through nlohmann's strict CBOR parser.
+// file write itself. Reading goes through nlohmann's strict CBOR parser,
+// event by event (value_parser).
 class Encoder {
   public:
     explicit Encoder(platform::Bytes& out) : out_(out) {}
@@ -97,13 +96,6 @@ class Encoder {
     std::size_t used_ = 0;
 };
 
-// nlohmann reports both a cut-off input and trailing bytes as parse error
-// 110; only the message tells them apart.
-bool endedEarly(const nlohmann::json::parse_error& error) {
-    return error.id == 110 &&
-           std::string_view(error.what()).find("unexpected end of input") != std::string_view::npos;
-}
-
 }  // namespace
 
 platform::Bytes encodeRecord(const Record& record) {
@@ -125,26 +117,17 @@ platform::Bytes encodeValue(const Value& value) {
     return out;
 }
 
-DecodedRecord decodeRecord(const platform::Bytes& bytes) {
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::from_cbor(bytes, /*strict=*/true);
-    } catch (const nlohmann::json::parse_error& error) {
-        return {std::nullopt, endedEarly(error) ? DecodeError::EndOfFile : DecodeError::Malformed};
-    } catch (const nlohmann::json::exception&) {
-        return {std::nullopt, DecodeError::Malformed};
+DecodedRecord decodeRecord(std::span<const std::uint8_t> bytes) {
+    auto parsed = parseCborRecord(bytes);
+    if (!parsed.record) {
+        return {std::nullopt, parsed.endedEarly ? DecodeError::EndOfFile : DecodeError::Malformed,
+                std::move(parsed.error)};
     }
-    auto decoded = recordFromJson(json);
-    if (!decoded.record) return {std::nullopt, DecodeError::Malformed};
-    return {std::move(decoded.record), DecodeError::None};
+    return {std::move(parsed.record), DecodeError::None, {}};
 }
 
-std::optional<Value> decodeValue(const platform::Bytes& bytes) {
-    try {
-        return valueFromJson(nlohmann::json::from_cbor(bytes, /*strict=*/true)).value;
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
+std::optional<Value> decodeValue(std::span<const std::uint8_t> bytes) {
+    return parseCborValue(bytes).value;
 }
 
 }  // namespace kelvorn::save

@@ -6,7 +6,10 @@
 // round trip; an "other" object is stored as null.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "runtime/platform/storage.hpp"
 #include "save/value.hpp"
@@ -20,14 +23,18 @@ enum class DecodeError {
     None,
     EndOfFile,  // the bytes end inside the record (a file cut off)
     Malformed,  // not a record: garbled bytes, trailing bytes, a foreign value type
+    Damaged,    // a record file whose checksum does not match its bytes
 };
 
 struct DecodedRecord {
     std::optional<Record> record;
     DecodeError error = DecodeError::None;
+    std::string why;  // what was wrong, for the debug log and the support tool
 };
 
-DecodedRecord decodeRecord(const platform::Bytes& bytes);
-std::optional<Value> decodeValue(const platform::Bytes& bytes);
+// Both refuse what the record cannot hold, and anything beyond the read
+// limits, as malformed.
+DecodedRecord decodeRecord(std::span<const std::uint8_t> bytes);
+std::optional<Value> decodeValue(std::span<const std::uint8_t> bytes);
 
 }  // namespace kelvorn::save

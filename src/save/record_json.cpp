@@ -1,7 +1,6 @@
 #include "save/record_json.hpp"
 
-#include <cstdint>
-#include <limits>
+#include "save/value_parser.hpp"
 
 namespace kelvorn::save {
 
@@ -31,73 +30,10 @@ nlohmann::json toJson(const Record& record) {
     return object;
 }
 
-namespace {
-
-constexpr std::int64_t kIntLowest = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kIntHighest = std::numeric_limits<std::int32_t>::max();
-
-ValueFromJson refused(std::string why) {
-    return {std::nullopt, std::move(why)};
-}
-
-}  // namespace
-
-ValueFromJson valueFromJson(const nlohmann::json& json) {
-    using Type = nlohmann::json::value_t;
-    switch (json.type()) {
-        case Type::null:
-            return {Value(), {}};
-        case Type::number_integer: {
-            const auto number = json.get<std::int64_t>();
-            if (number < kIntLowest || number > kIntHighest) {
-                return refused("the integer " + json.dump() + " does not fit in 32 bits");
-            }
-            return {Value(static_cast<std::int32_t>(number)), {}};
-        }
-        case Type::number_unsigned: {
-            const auto number = json.get<std::uint64_t>();
-            if (number > static_cast<std::uint64_t>(kIntHighest)) {
-                return refused("the integer " + json.dump() + " does not fit in 32 bits");
-            }
-            return {Value(static_cast<std::int32_t>(number)), {}};
-        }
-        case Type::number_float:
-            return {Value(json.get<double>()), {}};
-        case Type::string:
-            return {Value(json.get<std::string>()), {}};
-        case Type::array: {
-            Array elements;
-            elements.reserve(json.size());
-            for (std::size_t index = 0; index < json.size(); ++index) {
-                auto element = valueFromJson(json[index]);
-                if (!element.value) {
-                    return refused("element " + std::to_string(index) + ": " + element.error);
-                }
-                elements.push_back(std::move(*element.value));
-            }
-            return {Value(std::move(elements)), {}};
-        }
-        case Type::boolean:
-            return refused("true and false are not a value type of the record (use 1 and 0)");
-        case Type::object:
-            return refused("a nested object is not a value type of the record");
-        case Type::binary:
-            return refused("binary data is not a value type of the record");
-        case Type::discarded:
-            break;
-    }
-    return refused("unknown value type");
-}
-
-FromJson recordFromJson(const nlohmann::json& json) {
-    if (!json.is_object()) return {std::nullopt, "the record must be a JSON object"};
-    Record record;
-    for (const auto& [key, element] : json.items()) {
-        auto value = valueFromJson(element);
-        if (!value.value) return {std::nullopt, "key \"" + key + "\": " + value.error};
-        record.emplace(key, std::move(*value.value));
-    }
-    return {std::move(record), {}};
+FromJson recordFromJsonText(std::string_view text) {
+    auto parsed = parseJsonRecord(text);
+    if (!parsed.record) return {std::nullopt, std::move(parsed.error)};
+    return {std::move(parsed.record), {}};
 }
 
 }  // namespace kelvorn::save

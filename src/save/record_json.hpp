@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "save/value.hpp"
 
@@ -18,22 +19,16 @@ namespace kelvorn::save {
 nlohmann::json toJson(const Value& value);
 nlohmann::json toJson(const Record& record);
 
-// A value or record read back from JSON, or why it cannot be one.
+// A record read back from JSON text, or why it cannot be one.
 struct FromJson {
     std::optional<Record> record;
     std::string error;  // empty when the record is there
 };
 
-// Accepts an object whose values are ints within the 32-bit range, reals,
-// texts, nulls and arrays of these. Anything else (true and false, nested
-// objects, binary data, ints out of range) is refused with a message that
-// names the key.
-FromJson recordFromJson(const nlohmann::json& json);
-
-struct ValueFromJson {
-    std::optional<Value> value;
-    std::string error;
-};
-ValueFromJson valueFromJson(const nlohmann::json& json);
+// Accepts an object whose values are ints within the 32-bit range, finite
+// reals, texts, nulls and arrays of these, within the read limits. Anything
+// else (true and false, nested objects, numbers out of range, text that is
+// not JSON) is refused with a message that names the key where there is one.
+FromJson recordFromJsonText(std::string_view text);
 
 }  // namespace kelvorn::save

@@ -12,7 +12,7 @@ TEST(RecordJson, IntsAndRealsSurviveTheTripThroughText) {
                         {"null", nullptr},
                         {"array", Array{1, 2.0, Array{"a"}}}};
     const auto text = toJson(record).dump();
-    const auto back = recordFromJson(nlohmann::json::parse(text));
+    const auto back = recordFromJsonText(text);
     ASSERT_TRUE(back.record.has_value()) << back.error;
     EXPECT_EQ(*back.record, record);
 }
@@ -27,7 +27,7 @@ TEST(RecordJson, RefusesWhatTheRecordCannotHoldAndNamesTheKey) {
           Case{R"({"nested": {"a": 1}})", "nested object"},
           Case{R"({"big": 2147483648})", "32 bits"}, Case{R"({"low": -2147483649})", "32 bits"},
           Case{R"({"list": [1, false]})", "element 1"}}) {
-        const auto result = recordFromJson(nlohmann::json::parse(json));
+        const auto result = recordFromJsonText(json);
         EXPECT_FALSE(result.record.has_value()) << json;
         EXPECT_NE(result.error.find(mentions), std::string::npos) << result.error;
     }

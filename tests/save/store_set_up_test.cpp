@@ -1,6 +1,8 @@
 // Opening without a master file: first set-up, with and without older data.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "store_fixture.hpp"
 
 namespace kelvorn::save {
@@ -100,9 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OldCopies{"equal_times_pick_secondary", 1500, 1500, 0, "seco"},
                       OldCopies{"primary_only", 1000, 0, 0, "prim"},
                       OldCopies{"secondary_only", 0, 1000, 0, "seco"},
-                      OldCopies{"a_primary_with_a_counter_is_not_old", 2000, 0, 8, "none"},
-                      OldCopies{"newer_primary_with_counter_leaves_the_secondary", 2000, 1000, 8,
-                                "seco"}),
+                      // A counter means this version wrote the copy: its lost
+                      // master is no reason to set up over it.
+                      OldCopies{"a_primary_with_a_counter_is_kept", 2000, 0, 8, "prim"},
+                      OldCopies{"a_primary_with_a_counter_wins_over_an_old_secondary", 2000, 1000,
+                                8, "prim"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SetUp, AFailedSetUpRefusesWritesForTheRun) {
@@ -135,22 +139,72 @@ TEST_F(SetUp, AFailedSetUpRefusesWritesForTheRun) {
     }
 }
 
-// A take-over that cannot write the master keeps the old data where the
-// next launch finds it, instead of letting flushes replace it.
-TEST_F(SetUp, ATakeOverWithoutAMasterKeepsTheOldDataForNextTime) {
-    const Record old{{"konaRyou", 800.0}};
-    state.writeRecordFile("kelvorn_prim", old);
+// A take-over that cannot write the master still saves: what it flushes
+// carries a counter, and the next launch keeps that copy.
+TEST_F(SetUp, ATakeOverWithoutAMasterSavesAndIsKeptNextTime) {
+    state.writeUnsealedRecordFile("kelvorn_prim", {{"konaRyou", 800.0}});
     ops->add({Call::Open, "kelvorn_master.tmp", ENOSPC});
     const auto so = open();
     EXPECT_EQ(so->masterErrorType(), ERROR_TYPE_WRITE_Error);
+    EXPECT_EQ(so->FILE_STATUS(), READ_OLD_RESERVE);
+    EXPECT_EQ(so->DENY_FLG(), 0);
     EXPECT_EQ(so->data.at("konaRyou"), Value(800.0));
-    EXPECT_FALSE(so->flush());
-    EXPECT_EQ(state.recordFile("kelvorn_prim"), old);
+    so->data["talkPoint"] = 70;
+    EXPECT_TRUE(so->flush());
 
     ops->clear();
     const auto next = relaunch();
     EXPECT_EQ(next->FILE_STATUS(), READ_OLD_RESERVE);
     EXPECT_EQ(next->data.at("konaRyou"), Value(800.0));
+    EXPECT_EQ(next->data.at("talkPoint"), Value(70));
+    EXPECT_TRUE(state.exists("kelvorn_master"));
+}
+
+// Copies with counters were written by this version: losing the master
+// file (or finding something else in its place) must not set up a new
+// record over them.
+TEST_F(SetUp, AMissingOrUnusableMasterKeepsTheNewerCopy) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> breakMaster;
+        bool masterWritable;
+    };
+    const Case cases[] = {
+        {"deleted", [](const auto&) {}, true},
+        {"a directory", [](const auto& master) { std::filesystem::create_directory(master); },
+         false},
+        {"a symlink loop",
+         [](const auto& master) { std::filesystem::create_symlink(master, master); }, true},
+    };
+    for (const auto& [what, breakMaster, masterWritable] : cases) {
+        for (const bool primaryNewer : {true, false}) {
+            SCOPED_TRACE(std::string(what) +
+                         (primaryNewer ? ", primary newer" : ", secondary newer"));
+            dir.clear();
+            state.writeRecordFile("kelvorn_prim",
+                                  testing::markedRecord(primaryNewer ? 40 : 30, "prim"));
+            state.writeLocalStore("kelvorn_seco",
+                                  testing::markedRecord(primaryNewer ? 38 : 31, "seco"));
+            breakMaster(dir / "kelvorn_master");
+            const auto so = relaunch();
+            const char* newer = primaryNewer ? "prim" : "seco";
+            EXPECT_EQ(so->FILE_STATUS(), READ_OLD_RESERVE);
+            EXPECT_EQ(so->data.at("who"), Value(newer));
+            EXPECT_EQ(so->loaded_iterator(), primaryNewer ? 40 : 31);
+            EXPECT_EQ(so->DENY_FLG(), 0);
+            EXPECT_TRUE(so->flush());
+            EXPECT_EQ(state.recordFile("kelvorn_prim")->at("who"), Value(newer));
+            EXPECT_EQ(state.localStore("kelvorn_seco")->at("who"), Value(newer));
+            EXPECT_EQ(std::filesystem::is_regular_file(dir / "kelvorn_master"), masterWritable);
+            if (masterWritable) {
+                EXPECT_EQ(state.fileBytes("kelvorn_master"), (platform::Bytes{0, 0, 0, 1}));
+            }
+
+            const auto next = relaunch();
+            EXPECT_EQ(next->data.at("who"), Value(newer));
+            EXPECT_EQ(next->loaded_iterator(), so->loaded_iterator());
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ TempDir::TempDir() {
     path_ = pattern;
 }
 
+void TempDir::clear() const {
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        std::filesystem::remove_all(entry.path());
+    }
+}
+
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

@@ -15,6 +15,8 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // Removes everything inside, leaving the directory empty.
+    void clear() const;
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
   private:

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "platform/storage/directory_storage.hpp"
 #include "save/keys.hpp"
 #include "save/my_file_object.hpp"
+#include "save/read_limits.hpp"
 #include "save/record_json.hpp"
 #include "save/record_read.hpp"
 #include "save/store_status.hpp"
@@ -19,20 +21,16 @@ namespace kelvorn::savetool {
 
 namespace {
 
-class SteadyClock final : public platform::Clock {
+// The tool writes only when it says so (replaceRecord): with time standing
+// still no checkpoint ever falls due on its own.
+class StillClock final : public platform::Clock {
   public:
-    double nowMs() const override {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
-            .count();
-    }
+    double nowMs() const override { return 0.0; }
     std::int64_t unixSeconds() const override {
         return std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch())
             .count();
     }
-
-  private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 bool isDirectory(const std::filesystem::path& directory, std::ostream& err) {
@@ -47,7 +45,27 @@ std::string describe(const save::CopyRead& copy, bool present = true) {
     if (!present) return "missing";
     if (copy.storageFailed) return "cannot be read (storage failing)";
     if (copy.errorType == save::ERROR_TYPE_NOTFOUND) return "missing or empty";
-    return std::string("unreadable (") + save::errorTypeName(copy.errorType) + ")";
+    return std::string("unreadable (") + save::errorTypeName(copy.errorType) + ")" +
+           (copy.why.empty() ? "" : ": " + copy.why);
+}
+
+// Texts the game stored are its own bytes; shown, whatever is not UTF-8
+// becomes U+FFFD.
+std::string shownJson(const save::Record& record) {
+    return save::toJson(record).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The first key whose text is not UTF-8, which JSON cannot carry unchanged.
+std::optional<std::string> keyNotUtf8(const save::Record& record) {
+    for (const auto& [key, value] : record) {
+        try {
+            (void)nlohmann::json(key).dump();
+            (void)save::toJson(value).dump();
+        } catch (const nlohmann::json::type_error&) {
+            return key;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string usedCopy(const Inspection& found) {
@@ -144,7 +162,7 @@ int show(const std::filesystem::path& directory, const std::string& storeName, s
     } else {
         out << "present, install " << save::readInt(*found.legacy, save::keys::install, 0) << "\n";
     }
-    out << "record:\n" << save::toJson(found.record).dump(2) << "\n";
+    out << "record:\n" << shownJson(found.record) << "\n";
     return 0;
 }
 
@@ -160,6 +178,12 @@ int exportRecord(const std::filesystem::path& directory, const std::string& stor
             << "\n";
         return 1;
     }
+    if (const auto key = keyNotUtf8(found.record)) {
+        err << "kelvorn-save: the record holds text that is not UTF-8 (key \""
+            << nlohmann::json(*key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            << "), which JSON cannot carry unchanged; nothing was exported\n";
+        return 1;
+    }
     if (!writeWhole(jsonFile, save::toJson(found.record).dump(2) + "\n", err)) return 1;
     out << "exported the record at counter " << save::counterOf(found.record) << " to "
         << jsonFile.string() << "\n";
@@ -168,21 +192,20 @@ int exportRecord(const std::filesystem::path& directory, const std::string& stor
 
 int importRecord(const std::filesystem::path& directory, const std::string& storeName,
                  const std::filesystem::path& jsonFile, std::ostream& out, std::ostream& err) {
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(jsonFile, sizeError);
+    if (!sizeError && size > save::kMaxRecordBytes) {
+        err << "kelvorn-save: " << jsonFile.string() << " is refused, nothing was written: " << size
+            << " bytes is more than a record may hold\n";
+        return 1;
+    }
     std::ifstream in(jsonFile, std::ios::binary);
     if (!in) {
         err << "kelvorn-save: cannot read " << jsonFile.string() << "\n";
         return 1;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        err << "kelvorn-save: " << jsonFile.string()
-            << " is refused, nothing was written: " << error.what() << "\n";
-        return 1;
-    }
-    auto record = save::recordFromJson(json);
+    auto record = save::recordFromJsonText(text);
     if (!record.record) {
         err << "kelvorn-save: " << jsonFile.string()
             << " is refused, nothing was written: " << record.error << "\n";
@@ -200,7 +223,7 @@ int importRecord(const std::filesystem::path& directory, const std::string& stor
     }
 
     platform::DirectoryStorage storage(directory);
-    const SteadyClock clock;
+    const StillClock clock;
     save::MyFileObject::useStorage(storage, clock);
     const auto so = save::MyFileObject::getLocal(storeName);
     const auto finish = [&](int code) {
@@ -212,13 +235,11 @@ int importRecord(const std::filesystem::path& directory, const std::string& stor
             << " refuses writes; nothing was imported\n";
         return finish(1);
     }
-    so->data = std::move(*record.record);
-    if (!so->flush()) {
-        err << "kelvorn-save: the record could not be written to " << directory.string() << "\n";
-        return finish(1);
-    }
-    if (!so->checkpoint()) {
-        err << "kelvorn-save: the primary copy was written but the secondary copy was not\n";
+    // What the opening found is made durable first, as the game's first
+    // checkpoint would; the import then changes both copies or neither.
+    if (!so->checkpoint() || !so->replaceRecord(std::move(*record.record))) {
+        err << "kelvorn-save: the record could not be written to " << directory.string()
+            << "; both copies are as they were\n";
         return finish(1);
     }
     out << "imported " << jsonFile.string() << " at counter " << so->loaded_iterator() << "\n";

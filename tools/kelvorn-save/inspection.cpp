@@ -13,10 +13,14 @@ namespace {
 // store is one the game would create empty.
 save::CopyRead readLocal(const std::filesystem::path& file, bool& present) {
     present = std::filesystem::exists(file);
-    if (!present) return {std::nullopt, save::ERROR_TYPE_NOTFOUND};
+    if (!present) return save::unreadableCopy(save::ERROR_TYPE_NOTFOUND);
     const auto store =
         platform::SqliteLocalStore::open(file, platform::SqliteLocalStore::Access::ReadOnly);
-    if (!store) return {std::nullopt, save::ERROR_TYPE_NONE, /*storageFailed=*/true};
+    if (!store) {
+        auto copy = save::unreadableCopy(save::ERROR_TYPE_NONE, "the local store cannot be opened");
+        copy.storageFailed = true;
+        return copy;
+    }
     return save::readLocalCopy(*store);
 }
 

@@ -26,12 +26,27 @@ int main(int argc, char** argv) {
     importing->add_option("DIR", directory, "the storage directory")->required();
     importing->add_option("FILE", jsonFile, "the JSON file to read")->required();
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "kelvorn-save: " << error.what() << " (see --help)\n";
+        return 1;
+    }
 
     using namespace kelvorn::savetool;
-    if (show->parsed()) return kelvorn::savetool::show(directory, storeName, std::cout, std::cerr);
-    if (exporting->parsed()) {
-        return exportRecord(directory, storeName, jsonFile, std::cout, std::cerr);
+    // Whatever goes wrong below, the tool says so in one line and fails,
+    // never aborts halfway with a trace.
+    try {
+        if (show->parsed())
+            return kelvorn::savetool::show(directory, storeName, std::cout, std::cerr);
+        if (exporting->parsed()) {
+            return exportRecord(directory, storeName, jsonFile, std::cout, std::cerr);
+        }
+        return importRecord(directory, storeName, jsonFile, std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << "kelvorn-save: " << error.what() << "\n";
+        return 1;
     }
-    return importRecord(directory, storeName, jsonFile, std::cout, std::cerr);
 }

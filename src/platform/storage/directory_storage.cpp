@@ -209,4 +209,10 @@ std::shared_ptr<LocalStore> DirectoryStorage::openLocalStore(const std::string& 
     return store;
 }
 
+std::shared_ptr<const LocalStore> DirectoryStorage::readLocalStore(const std::string& name) {
+    const auto path = pathOf(name);
+    if (!statOf(path)) return nullptr;
+    return SqliteLocalStore::open(*path, SqliteLocalStore::Access::ReadOnly);
+}
+
 }  // namespace kelvorn::platform

@@ -46,6 +46,7 @@ class DirectoryStorage final : public Storage {
     // One open store per name: a second open returns the same store while
     // the first is still in use.
     std::shared_ptr<LocalStore> openLocalStore(const std::string& name) override;
+    std::shared_ptr<const LocalStore> readLocalStore(const std::string& name) override;
 
   private:
     enum class Durability { Synced, Unsynced };

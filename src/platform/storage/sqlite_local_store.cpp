@@ -1,6 +1,9 @@
 #include "platform/storage/sqlite_local_store.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <system_error>
 
@@ -20,7 +23,22 @@ bool busy(int result) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// SQLite creates its files with the process's umask (0644 as a rule) and
+// gives its journals the database file's mode: creating the file first,
+// for the owner alone, keeps the whole store private like the other files
+// of the app's storage.
+void makePrivate(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;  // SQLite's own open reports what is wrong
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 077) != 0) {
+        ::fchmod(fd, status.st_mode & 0700);
+    }
+    ::close(fd);
+}
+
 sqlite3* openDatabase(const std::filesystem::path& file, SqliteLocalStore::Access access) {
+    if (access == SqliteLocalStore::Access::ReadWrite) makePrivate(file);
     const int flags = access == SqliteLocalStore::Access::ReadOnly
                           ? SQLITE_OPEN_READONLY
                           : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -80,14 +98,21 @@ std::shared_ptr<SqliteLocalStore> SqliteLocalStore::open(const std::filesystem::
 
 int SqliteLocalStore::load() {
     if (access_ == Access::ReadWrite) {
+        // EXTRA, not FULL: FULL leaves the journal's deletion at commit
+        // unsynced, and a power cut can bring the journal back and roll a
+        // committed transaction away.
         const int result = sqlite3_exec(database_,
-                                        "PRAGMA synchronous=FULL;"
+                                        "PRAGMA synchronous=EXTRA;"
                                         "CREATE TABLE IF NOT EXISTS entries ("
                                         " key TEXT PRIMARY KEY NOT NULL,"
-                                        " value BLOB NOT NULL) WITHOUT ROWID;",
+                                        " value BLOB NOT NULL) WITHOUT ROWID;"
+                                        "CREATE TABLE IF NOT EXISTS checksum ("
+                                        " id INTEGER PRIMARY KEY CHECK (id = 0),"
+                                        " value INTEGER NOT NULL);",
                                         nullptr, nullptr, nullptr);
         if (result != SQLITE_OK) return result;
     }
+    if (const int result = loadChecksum(); result != SQLITE_OK) return result;
     sqlite3_stmt* select = nullptr;
     int result =
         sqlite3_prepare_v2(database_, "SELECT key, value FROM entries", -1, &select, nullptr);
@@ -105,6 +130,24 @@ int SqliteLocalStore::load() {
         Bytes value(blob, blob + (blob == nullptr ? 0 : blobSize));
         storedSize_ += name.size() + value.size();
         entries_.insert_or_assign(std::move(name), std::move(value));
+    }
+    sqlite3_finalize(select);
+    return result == SQLITE_DONE ? SQLITE_OK : result;
+}
+
+int SqliteLocalStore::loadChecksum() {
+    sqlite3_stmt* select = nullptr;
+    int result = sqlite3_prepare_v2(database_, "SELECT value FROM checksum WHERE id = 0", -1,
+                                    &select, nullptr);
+    if (result != SQLITE_OK) {
+        // A read-only look at a store from before checksums: it has none.
+        const bool noTable = access_ == Access::ReadOnly && (result & 0xFF) == SQLITE_ERROR;
+        return noTable ? SQLITE_OK : result;
+    }
+    result = sqlite3_step(select);
+    if (result == SQLITE_ROW) {
+        checksum_ = static_cast<std::uint64_t>(sqlite3_column_int64(select, 0));
+        result = sqlite3_step(select);
     }
     sqlite3_finalize(select);
     return result == SQLITE_DONE ? SQLITE_OK : result;
@@ -140,7 +183,19 @@ void SqliteLocalStore::set(const std::string& key, const Bytes& value) {
     changed_.insert(key);
 }
 
+std::optional<std::uint64_t> SqliteLocalStore::checksum() const {
+    return checksum_;
+}
+
+void SqliteLocalStore::setChecksum(std::uint64_t checksum) {
+    if (checksum_ == checksum) return;
+    checksum_ = checksum;
+    checksumChanged_ = true;
+}
+
 void SqliteLocalStore::clear() {
+    checksum_.reset();
+    checksumChanged_ = false;
     entries_.clear();
     changed_.clear();
     cleared_ = true;
@@ -152,7 +207,7 @@ std::uint64_t SqliteLocalStore::storedSize() const {
 }
 
 FlushOutcome SqliteLocalStore::flush() {
-    if (!cleared_ && changed_.empty()) return FlushOutcome::WrittenNow;
+    if (!cleared_ && changed_.empty() && !checksumChanged_) return FlushOutcome::WrittenNow;
     if (access_ == Access::ReadOnly) return FlushOutcome::Failed;
     const int begun = sqlite3_exec(database_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (begun != SQLITE_OK) return busy(begun) ? FlushOutcome::Pending : FlushOutcome::Failed;
@@ -163,13 +218,20 @@ FlushOutcome SqliteLocalStore::flush() {
     }
     changed_.clear();
     cleared_ = false;
+    checksumChanged_ = false;
     return FlushOutcome::WrittenNow;
 }
 
 FlushOutcome SqliteLocalStore::writeChanges() {
-    if (cleared_ &&
-        sqlite3_exec(database_, "DELETE FROM entries", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (cleared_ && sqlite3_exec(database_, "DELETE FROM entries; DELETE FROM checksum", nullptr,
+                                 nullptr, nullptr) != SQLITE_OK) {
         return FlushOutcome::Failed;
+    }
+    if (checksumChanged_ && checksum_) {
+        const auto statement = "INSERT OR REPLACE INTO checksum (id, value) VALUES (0, " +
+                               std::to_string(static_cast<std::int64_t>(*checksum_)) + ")";
+        const int stored = sqlite3_exec(database_, statement.c_str(), nullptr, nullptr, nullptr);
+        if (stored != SQLITE_OK) return busy(stored) ? FlushOutcome::Pending : FlushOutcome::Failed;
     }
     for (const auto& key : changed_) {
         const auto& value = entries_.at(key);

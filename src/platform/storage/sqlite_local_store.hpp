@@ -23,10 +23,11 @@ class SqliteLocalStore final : public LocalStore {
     enum class Access { ReadWrite, ReadOnly };
 
     // Null when the database cannot be opened. Opening for writing creates
-    // the file if it is missing. A file that is not a database (or is
-    // damaged beyond reading) is moved aside to <file>.damaged and the store
-    // starts empty: a store that can never be opened again would stop the
-    // game saving anything from then on.
+    // the file if it is missing, for the owner alone. A file that is not a
+    // database (or is damaged beyond reading) is moved aside to
+    // <file>.damaged and the store starts empty: a store that can never be
+    // opened again would stop the game saving anything from then on.
+    // Opening read-only never changes anything.
     static std::shared_ptr<SqliteLocalStore> open(const std::filesystem::path& file,
                                                   Access access = Access::ReadWrite);
 
@@ -39,6 +40,8 @@ class SqliteLocalStore final : public LocalStore {
     void set(const std::string& key, const Bytes& value) override;
     void clear() override;
     std::uint64_t storedSize() const override;
+    std::optional<std::uint64_t> checksum() const override;
+    void setChecksum(std::uint64_t checksum) override;
     // Pending when another connection holds the database; the changes are
     // kept and go out with the next flush.
     FlushOutcome flush() override;
@@ -52,6 +55,7 @@ class SqliteLocalStore final : public LocalStore {
   private:
     // An SQLite result code, or 0 (SQLITE_OK).
     int load();
+    int loadChecksum();
     int prepare();
     FlushOutcome writeChanges();
 
@@ -62,6 +66,8 @@ class SqliteLocalStore final : public LocalStore {
     std::set<std::string> changed_;
     bool cleared_ = false;
     std::uint64_t storedSize_ = 0;
+    std::optional<std::uint64_t> checksum_;
+    bool checksumChanged_ = false;
 };
 
 }  // namespace kelvorn::platform

@@ -46,6 +46,11 @@ class LocalStore {
     virtual void clear() = 0;
     // Bytes held by the store's entries; 0 for an empty store.
     virtual std::uint64_t storedSize() const = 0;
+    // A checksum its owner keeps beside the entries, not among them. It is
+    // written by the same flush as the entries, so the two never part; a
+    // store that never had one reports nothing, and clear() drops it.
+    virtual std::optional<std::uint64_t> checksum() const = 0;
+    virtual void setChecksum(std::uint64_t checksum) = 0;
     virtual FlushOutcome flush() = 0;
 };
 
@@ -76,6 +81,9 @@ class Storage {
     // Opens (creating if needed) the local store of that name; null when it
     // cannot be opened.
     virtual std::shared_ptr<LocalStore> openLocalStore(const std::string& name) = 0;
+    // Opens an existing local store only to read it, changing nothing at all
+    // (not even a damaged store); null when it is missing or cannot be read.
+    virtual std::shared_ptr<const LocalStore> readLocalStore(const std::string& name) = 0;
 };
 
 }  // namespace kelvorn::platform

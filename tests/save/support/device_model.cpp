@@ -9,7 +9,10 @@ using platform::StorageError;
 class ModelLocalStore final : public platform::LocalStore {
   public:
     ModelLocalStore(DeviceModel& device, std::string name)
-        : device_(device), name_(std::move(name)), entries_(device.localFiles_[name_].entries) {}
+        : device_(device),
+          name_(std::move(name)),
+          entries_(device.localFiles_[name_].entries),
+          checksum_(device.localFiles_[name_].checksum) {}
 
     std::vector<std::string> keys() const override {
         std::vector<std::string> names;
@@ -29,6 +32,13 @@ class ModelLocalStore final : public platform::LocalStore {
     }
     void clear() override {
         entries_.clear();
+        checksum_.reset();
+        changed_ = true;
+    }
+    std::optional<std::uint64_t> checksum() const override { return checksum_; }
+    void setChecksum(std::uint64_t checksum) override {
+        if (checksum_ == checksum) return;
+        checksum_ = checksum;
         changed_ = true;
     }
     std::uint64_t storedSize() const override {
@@ -41,6 +51,7 @@ class ModelLocalStore final : public platform::LocalStore {
         if (!device_.step()) return platform::FlushOutcome::Failed;
         auto& file = device_.localFiles_[name_];
         file.entries = entries_;
+        file.checksum = checksum_;
         file.modified = device_.time_;
         changed_ = false;
         return platform::FlushOutcome::WrittenNow;
@@ -50,6 +61,7 @@ class ModelLocalStore final : public platform::LocalStore {
     DeviceModel& device_;
     std::string name_;
     std::map<std::string, Bytes> entries_;
+    std::optional<std::uint64_t> checksum_;
     bool changed_ = false;
 };
 
@@ -162,6 +174,11 @@ std::optional<std::uint64_t> DeviceModel::size(const std::string& name) const {
 
 std::shared_ptr<platform::LocalStore> DeviceModel::openLocalStore(const std::string& name) {
     if (!localFiles_.contains(name)) localFiles_[name].modified = time_;
+    return std::make_shared<ModelLocalStore>(*this, name);
+}
+
+std::shared_ptr<const platform::LocalStore> DeviceModel::readLocalStore(const std::string& name) {
+    if (!localFiles_.contains(name)) return nullptr;
     return std::make_shared<ModelLocalStore>(*this, name);
 }
 

@@ -42,6 +42,7 @@ class DeviceModel final : public platform::Storage {
     std::optional<std::uint64_t> size(const std::string& name) const override;
     std::optional<std::uint64_t> freeSpace() const override { return 1u << 30; }
     std::shared_ptr<platform::LocalStore> openLocalStore(const std::string& name) override;
+    std::shared_ptr<const platform::LocalStore> readLocalStore(const std::string& name) override;
 
   private:
     friend class ModelLocalStore;
@@ -60,6 +61,7 @@ class DeviceModel final : public platform::Storage {
     };
     struct LocalFile {
         std::map<std::string, platform::Bytes> entries;  // committed
+        std::optional<std::uint64_t> checksum;
         double modified = 0.0;
     };
     using Names = std::map<std::string, int>;

@@ -18,6 +18,8 @@ class FaultyLocalStore final : public platform::LocalStore {
     }
     void clear() override { inner_->clear(); }
     std::uint64_t storedSize() const override { return inner_->storedSize(); }
+    std::optional<std::uint64_t> checksum() const override { return inner_->checksum(); }
+    void setChecksum(std::uint64_t checksum) override { inner_->setChecksum(checksum); }
     platform::FlushOutcome flush() override {
         if (const auto forced = owner_.forcedFlush(name_)) return *forced;
         return inner_->flush();
@@ -40,6 +42,11 @@ std::shared_ptr<platform::LocalStore> FaultyStorage::openLocalStore(const std::s
     auto inner = inner_.openLocalStore(name);
     if (!inner) return nullptr;
     return std::make_shared<FaultyLocalStore>(*this, name, std::move(inner));
+}
+
+std::shared_ptr<const platform::LocalStore> FaultyStorage::readLocalStore(const std::string& name) {
+    if (unopenable_.contains(name)) return nullptr;
+    return inner_.readLocalStore(name);
 }
 
 }  // namespace kelvorn::testing

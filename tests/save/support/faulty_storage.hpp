@@ -43,6 +43,7 @@ class FaultyStorage final : public platform::Storage {
     }
     std::optional<std::uint64_t> freeSpace() const override { return inner_.freeSpace(); }
     std::shared_ptr<platform::LocalStore> openLocalStore(const std::string& name) override;
+    std::shared_ptr<const platform::LocalStore> readLocalStore(const std::string& name) override;
 
   private:
     friend class FaultyLocalStore;

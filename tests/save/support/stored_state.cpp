@@ -10,6 +10,8 @@
 
 #include "platform/storage/sqlite_local_store.hpp"
 #include "save/record_cbor.hpp"
+#include "save/record_copies.hpp"
+#include "save/record_file.hpp"
 
 namespace kelvorn::testing {
 
@@ -21,12 +23,17 @@ void StoredState::writeFile(const std::string& name, const platform::Bytes& byte
 }
 
 void StoredState::writeRecordFile(const std::string& name, const save::Record& record) const {
+    writeFile(name, save::encodeRecordFile(record));
+}
+
+void StoredState::writeUnsealedRecordFile(const std::string& name,
+                                          const save::Record& record) const {
     writeFile(name, save::encodeRecord(record));
 }
 
 void StoredState::writeTruncatedRecordFile(const std::string& name,
                                            const save::Record& record) const {
-    auto bytes = save::encodeRecord(record);
+    auto bytes = save::encodeRecordFile(record);
     bytes.resize(bytes.size() / 2);
     writeFile(name, bytes);
 }
@@ -39,7 +46,17 @@ void StoredState::writeLocalStore(const std::string& name, const save::Record& r
     const auto store = platform::SqliteLocalStore::open(directory_ / name);
     if (!store) throw std::runtime_error("cannot open local store " + name);
     store->clear();
-    for (const auto& [key, value] : record) store->set(key, save::encodeValue(value));
+    if (!save::writeLocalCopy(*store, record, save::LocalCopyWrite::Mirror)) {
+        throw std::runtime_error("cannot flush local store " + name);
+    }
+}
+
+void StoredState::writeUncheckedLocalStore(
+    const std::string& name, const std::map<std::string, platform::Bytes>& entries) const {
+    const auto store = platform::SqliteLocalStore::open(directory_ / name);
+    if (!store) throw std::runtime_error("cannot open local store " + name);
+    store->clear();
+    for (const auto& [key, bytes] : entries) store->set(key, bytes);
     if (store->flush() != platform::FlushOutcome::WrittenNow) {
         throw std::runtime_error("cannot flush local store " + name);
     }
@@ -66,7 +83,7 @@ platform::Bytes StoredState::fileBytes(const std::string& name) const {
 
 std::optional<save::Record> StoredState::recordFile(const std::string& name) const {
     if (!exists(name)) return std::nullopt;
-    return save::decodeRecord(fileBytes(name)).record;
+    return save::decodeRecordFile(fileBytes(name)).record;
 }
 
 std::optional<save::Record> StoredState::localStore(const std::string& name) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -16,12 +17,19 @@ class StoredState {
     explicit StoredState(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
     void writeFile(const std::string& name, const platform::Bytes& bytes) const;
+    // As the game writes it, sealed with its checksum.
     void writeRecordFile(const std::string& name, const save::Record& record) const;
+    // As versions before the checksum wrote it.
+    void writeUnsealedRecordFile(const std::string& name, const save::Record& record) const;
     // The first half of the record's bytes, as a write cut off would leave.
     void writeTruncatedRecordFile(const std::string& name, const save::Record& record) const;
     void writeMaster(const std::string& name = "kelvorn_master") const;
-    // A local store holding exactly the record's keys (none: an empty store).
+    // A local store holding exactly the record's keys (none: an empty
+    // store), with its checksum, as the game writes it.
     void writeLocalStore(const std::string& name, const save::Record& record) const;
+    // A local store from before checksums, holding exactly these entries.
+    void writeUncheckedLocalStore(const std::string& name,
+                                  const std::map<std::string, platform::Bytes>& entries) const;
     // Moves a file's modification time to this many seconds since 1970.
     void setModificationTime(const std::string& name, double seconds) const;
 

@@ -111,7 +111,7 @@ TEST_F(Tool, ExportThenImportCarriesTheRecordWithBothCopiesInStep) {
     const auto json = output / "record.json";
     const auto exported = run({"export", storageDir.path().string(), json.string()});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
-    const auto record = recordFromJson(nlohmann::json::parse(slurp(json))).record;
+    const auto record = recordFromJsonText(slurp(json)).record;
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->at("comp"), Value(3.0));  // still a real
     EXPECT_EQ(record->at("talkNum3"), Value(7));
