@@ -20,7 +20,9 @@ enum class Shape { Record, Value };
 // the parser at once, which is what keeps a deep input off the stack.
 class Builder {
   public:
-    Builder(Syntax syntax, Shape shape) : syntax_(syntax), shape_(shape) {}
+    // A single value is an entry of a record: the record is its first level.
+    Builder(Syntax syntax, Shape shape)
+        : syntax_(syntax), shape_(shape), depth_(shape == Shape::Value ? 1 : 0) {}
 
     bool null() { return put(Value()); }
     bool boolean(bool) {
@@ -153,7 +155,7 @@ class Builder {
     Syntax syntax_;
     Shape shape_;
     bool started_ = false;
-    int depth_ = 0;
+    int depth_;
     std::size_t values_ = 0;
     std::string key_;
     std::vector<Array> open_;

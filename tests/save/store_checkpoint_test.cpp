@@ -68,6 +68,21 @@ TEST_F(Checkpoints, APendingSecondaryIsRetriedAtTheNextDueTime) {
     EXPECT_EQ(secondaryCounter(), Value(2));
 }
 
+TEST_F(Checkpoints, AFailedSyncIsLoggedAndRetriedAtTheNextDueTime) {
+    flushAt(0);
+    ops->add({testing::FaultyFileOps::Call::Fsync, "kelvorn_prim", EIO, 0, 1});
+    takeDebugLog();
+    flushAt(1000);
+    EXPECT_EQ(so->durableIterator(), 1);
+    const auto log = takeDebugLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("could not be synced"), std::string::npos) << log.back();
+    frameAt(1500);
+    EXPECT_EQ(so->durableIterator(), 1);
+    frameAt(2000);
+    EXPECT_EQ(so->durableIterator(), 2);
+}
+
 TEST_F(Checkpoints, TheSecondaryMirrorsTheRecordAfterKeysAreRemoved) {
     so->data["item3"] = 2;
     flushAt(0);
