@@ -179,7 +179,7 @@ int exportRecord(const std::filesystem::path& directory, const std::string& stor
         return 1;
     }
     if (const auto key = keyNotUtf8(found.record)) {
-        err << "kelvorn-save: the record holds text that is not UTF-8 (key \""
+        err << "kelvorn-save: the record holds text that is not UTF-8 (key "
             << nlohmann::json(*key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
             << "), which JSON cannot carry unchanged; nothing was exported\n";
         return 1;

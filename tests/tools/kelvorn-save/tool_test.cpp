@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -80,7 +81,8 @@ class Tool : public ::testing::Test {
     std::map<std::string, std::size_t> snapshot() const {
         std::map<std::string, std::size_t> files;
         for (const auto& entry : std::filesystem::directory_iterator(storageDir.path())) {
-            files[entry.path().filename().string()] = std::hash<std::string>{}(slurp(entry.path()));
+            files[entry.path().filename().string()] =
+                entry.is_directory() ? 0 : std::hash<std::string>{}(slurp(entry.path()));
         }
         return files;
     }
@@ -133,24 +135,73 @@ TEST_F(Tool, RefusesBadInputAndWritesNothing) {
     const auto before = snapshot();
     struct Case {
         const char* what;
-        const char* json;
+        std::string json;
         const char* says;
     };
     for (const auto& [what, json, says] :
          {Case{"malformed", "{\"konaRyou\": 12.5,", "parse error"},
           Case{"a flag as true", "{\"soundNg\": true}", "true and false"},
           Case{"a nested object", "{\"comp\": {\"value\": 1}}", "nested object"},
-          Case{"not an object", "[1, 2, 3]", "must be a JSON object"}}) {
+          Case{"not an object", "[1, 2, 3]", "must be a JSON object"},
+          Case{"nested 20,000 deep",
+               "{\"a\": " + std::string(20'000, '[') + std::string(20'000, ']') + "}",
+               "nested deeper"},
+          Case{"a real beyond range", "{\"comp\": 1e400}", "number overflow"},
+          Case{"an integer beyond 64 bits", "{\"charaNum\": 100000000000000000000000}", "32 bits"}}) {
         SCOPED_TRACE(what);
         const auto file = output / "bad.json";
         std::ofstream(file) << json;
         const auto refused = run({"import", storageDir.path().string(), file.string()});
         if (std::string(what) == "malformed") std::cout << refused.err;
-        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
         EXPECT_NE(refused.err.find("nothing was written"), std::string::npos) << refused.err;
         EXPECT_NE(refused.err.find(says), std::string::npos) << refused.err;
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// A copy nested too deep is reported unreadable; the other one is used.
+TEST_F(Tool, ShowsAndExportsPastADeepCopy) {
+    play({{"konaRyou", 250.5}});
+    platform::Bytes deep{0xA1, 0x61, 'a'};
+    deep.insert(deep.end(), 20'000, 0x81);
+    deep.push_back(0x80);
+    state.writeFile("kelvorn_prim", deep);
+    const auto shown = run({"show", storageDir.path().string()});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("primary copy (kelvorn_prim): unreadable"), std::string::npos) << shown.out;
+    const auto json = output / "record.json";
+    const auto exported = run({"export", storageDir.path().string(), json.string()});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(recordFromJsonText(slurp(json)).record->at("konaRyou"), Value(250.5));
+}
+
+TEST_F(Tool, TextThatIsNotUtf8IsShownButNotExported) {
+    play({{"konaRyou", 250.5}, {"note", std::string("caf\xE9")}});
+    const auto shown = run({"show", storageDir.path().string()});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\"note\": \"caf\xEF\xBF\xBD\""), std::string::npos) << shown.out;
+    const auto json = output / "record.json";
+    const auto exported = run({"export", storageDir.path().string(), json.string()});
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_EQ(std::count(exported.err.begin(), exported.err.end(), '\n'), 1) << exported.err;
+    EXPECT_NE(exported.err.find("not UTF-8 (key \"note\")"), std::string::npos) << exported.err;
+    EXPECT_FALSE(std::filesystem::exists(json));
+}
+
+TEST_F(Tool, AnImportThatCannotBeWrittenLeavesBothCopiesAsTheyWere) {
+    play({{"konaRyou", 250.5}});
+    // Nothing can take the place of the primary file's temporary copy.
+    std::filesystem::create_directory(storageDir / "kelvorn_prim.tmp");
+    const auto before = snapshot();
+    const auto json = output / "record.json";
+    std::ofstream(json) << "{\"konaRyou\": 1.5}";
+    const auto imported = run({"import", storageDir.path().string(), json.string()});
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_EQ(std::count(imported.err.begin(), imported.err.end(), '\n'), 1) << imported.err;
+    EXPECT_NE(imported.err.find("both copies are as they were"), std::string::npos) << imported.err;
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(Tool, RefusesDirectoriesItCannotUse) {
