@@ -12,6 +12,28 @@
 // sync; that costs about four times the write itself. An unsynced replace
 // therefore swaps the two files instead, which is as atomic as the rename,
 // and then deletes the old one: its caller syncs when it chooses.
+//
+// The system calls, in order (the save store's flush is writeUnsynced of
+// its primary file; its checkpoint is sync of that file, then one SQLite
+// transaction in the secondary store):
+//
+//   write(N)          open N.tmp (O_CREAT|O_TRUNC, 0600); write until all
+//                     is out; fsync; close; rename N.tmp -> N; fsync dir
+//   writeUnsynced(N)  open N.tmp (O_CREAT|O_TRUNC, 0600); write until all
+//                     is out; close; renameat2 N.tmp <-> N (RENAME_EXCHANGE;
+//                     a plain rename when N is new or the file system cannot
+//                     swap); unlink N.tmp, which now holds the old file
+//   sync(N)           open N read-only; fsync; close; open dir; fsync; close
+//   local store flush (SQLite, rollback journal, synchronous=EXTRA): create
+//                     N-journal; write the old pages; fsync it (and the dir,
+//                     the first time); write its header; fsync it; write the
+//                     new pages to N; fsync N; unlink N-journal; fsync dir
+//
+// A power cut therefore leaves, for the primary file, the bytes of the last
+// sync or any whole later replace (or, with the file system's ordering
+// weaker than ext4's, a later replace whose data had not arrived, which the
+// record's checksum refuses); and for the local store, its last committed
+// transaction.
 #pragma once
 
 #include <filesystem>

@@ -87,7 +87,9 @@ int ScriptRunner::run(std::istream& script, std::ostream& out, std::ostream& err
         const std::vector<std::string> words = splitWords(line);
         if (words.empty() || words[0][0] == '#') continue;
         try {
-            out << execute(words).dump() << '\n';
+            // A save record may hold text that is not UTF-8; it is shown, not fatal.
+            out << execute(words).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                << '\n';
         } catch (const BadCommand& e) {
             out.flush();
             err << "line " << lineNo << ": " << e.what() << '\n';
