@@ -45,6 +45,7 @@ void expectNothingLost(const std::string& runName, const AuditReport& report) {
     std::cout << testing::crash::summaryLine(runName, report) << "\n";
     for (const auto& failure : report.firstFailures) ADD_FAILURE() << failure;
     EXPECT_EQ(report.lost, 0u);
+    EXPECT_EQ(report.unexplored, 0u);
     // Some cut left calls pending: the recording saw the run's calls.
     EXPECT_GT(report.mostPending, 0u);
 }

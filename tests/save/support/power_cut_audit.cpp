@@ -120,15 +120,20 @@ std::vector<std::pair<char, std::string>> judge(const Promises& promises,
     return broken;
 }
 
-std::string describeState(const Recording& recording, std::size_t cut,
-                          const std::vector<std::size_t>& pending, std::uint32_t kept) {
-    std::string text = "cut " + std::to_string(cut);
-    if (cut > 0)
-        text +=
-            " (after [" + std::to_string(cut - 1) + "] " + describe(recording.calls[cut - 1]) + ")";
+std::string describeCut(const Recording& recording, std::size_t cut) {
+    if (cut == 0) return "cut 0 (before the first call)";
+    return "cut " + std::to_string(cut) + " (after [" + std::to_string(cut - 1) + "] " +
+           describe(recording.calls[cut - 1]) + ")";
+}
+
+// The pending calls of a cut, each marked as the state kept it or lost it.
+std::string describeState(const Recording& recording, const std::vector<std::size_t>& pending,
+                          std::optional<std::uint32_t> kept) {
+    std::string text;
     for (std::size_t j = 0; j < pending.size(); ++j) {
-        text += (((kept >> j) & 1u) != 0 ? "\n    kept [" : "\n    lost [") +
-                std::to_string(pending[j]) + "] " + describe(recording.calls[pending[j]]);
+        const char* fate = !kept ? "pending" : ((*kept >> j) & 1u) != 0 ? "kept" : "lost";
+        text += std::string("\n    ") + fate + " [" + std::to_string(pending[j]) + "] " +
+                describe(recording.calls[pending[j]]);
     }
     return text;
 }
@@ -151,9 +156,22 @@ AuditReport auditEveryCut(const Recording& recording, const FlushedRecords& flus
         // Opens and closes leave the same states as the cut before them.
         if (cut == 0 || changesSomething(recording.calls[cut - 1])) {
             pending = states.pending(cut);
-            current = states.statesAt(cut, open);
+            current.clear();
+            if (pending.size() <= PowerCutStates::kMostPending)
+                current = states.statesAt(cut, open);
         }
         report.mostPending = std::max(report.mostPending, pending.size());
+        if (pending.size() > PowerCutStates::kMostPending) {
+            // Never passed over in silence: the run is too big to judge here.
+            ++report.unexplored;
+            if (report.firstFailures.size() < kFailuresShown) {
+                report.firstFailures.push_back(
+                    std::to_string(pending.size()) + " calls pending, more than the " +
+                    std::to_string(PowerCutStates::kMostPending) + " explored, at " +
+                    describeCut(recording, cut) + describeState(recording, pending, std::nullopt));
+            }
+            continue;
+        }
         for (const auto& state : current) {
             const auto broken = judge(promises, found[state.id]);
             if (broken.empty()) continue;
@@ -163,9 +181,9 @@ AuditReport auditEveryCut(const Recording& recording, const FlushedRecords& flus
                    : promise == 'b' ? report.filesLost
                                     : report.copiesLost);
                 if (report.firstFailures.size() < kFailuresShown) {
-                    report.firstFailures.push_back(
-                        std::string("(") + promise + ") " + sentence + "\n  at " +
-                        describeState(recording, cut, pending, state.kept));
+                    report.firstFailures.push_back(std::string("(") + promise + ") " + sentence +
+                                                   "\n  at " + describeCut(recording, cut) +
+                                                   describeState(recording, pending, state.kept));
                 }
             }
         }
@@ -182,7 +200,10 @@ std::string summaryLine(const std::string& run, const AuditReport& report) {
            " calls pending at a cut), records lost: " + std::to_string(report.lost) +
            " (a: " + std::to_string(report.recordsLost) +
            ", b: " + std::to_string(report.filesLost) +
-           ", c: " + std::to_string(report.copiesLost) + ")";
+           ", c: " + std::to_string(report.copiesLost) + ")" +
+           (report.unexplored == 0
+                ? ""
+                : ", cut points with too many calls pending: " + std::to_string(report.unexplored));
 }
 
 }  // namespace kelvorn::testing::crash

@@ -28,6 +28,8 @@ struct AuditReport {
     std::size_t recordsLost = 0;  // (a)
     std::size_t filesLost = 0;    // (b)
     std::size_t copiesLost = 0;   // (c)
+    // Cut points left unjudged: more calls pending than can be explored.
+    std::size_t unexplored = 0;
     std::vector<std::string> firstFailures;
 };
 

@@ -3,8 +3,8 @@
 //
 // The device keeps what was made durable: a file's data once that file was
 // synced after it, a change of directory entries (create, rename, exchange,
-// unlink) once the directory was synced after it. Of the rest any part may
-// have reached the device, in any combination: the states are the snapshot
+// unlink) once the directory was synced after it. Any of the rest may have
+// reached the device, in any combination: the states are the snapshot
 // with every durable change and one subset of the pending ones applied, in
 // the order they were made. A change that cannot apply in that combination
 // (a rename of a name that is not there) is skipped, and data of a file that
@@ -29,7 +29,7 @@ namespace kelvorn::testing::crash {
 class PowerCutStates {
   public:
     // Beyond this the combinations (2 to the power of it) take too long;
-    // a run needing more is refused rather than explored in part.
+    // a run needing more is refused rather than explored halfway.
     static constexpr std::size_t kMostPending = 14;
 
     struct State {

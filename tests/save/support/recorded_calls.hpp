@@ -1,6 +1,6 @@
 // The storage calls of a run, as far as a power cut can tell them apart.
 //
-// Each call that changed the directory, or asked for part of it to reach the
+// Each call that changed the directory, or asked for some of it to reach the
 // device, is one entry, in the order the calls returned; opens and closes are
 // kept too, so that a report reads like the run. Files are told apart by
 // inode, numbered by the recorder, because a name moves between files

@@ -31,7 +31,7 @@ struct Tracked {
 };
 
 // SQLite allocates szOsFile bytes per file and never constructs them: the
-// layer's part is plain pointers, the C++ state lives on the heap.
+// layer keeps plain pointers there, and its C++ state on the heap.
 struct LayerFile {
     sqlite3_file base;
     sqlite3_file* real;  // the unix layer's file, right behind this one
