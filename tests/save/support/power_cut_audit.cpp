@@ -138,59 +138,81 @@ std::string describeState(const Recording& recording, const std::vector<std::siz
     return text;
 }
 
+// Walks the cut points in order, carrying the promises along.
+class Audit {
+  public:
+    Audit(const Recording& recording, const FlushedRecords& flushed, std::int32_t durableAtStart)
+        : recording_(recording),
+          flushed_(flushed),
+          states_(recording),
+          promises_(recording, durableAtStart) {}
+
+    AuditReport run() {
+        for (std::size_t cut = 0; cut < states_.cutPoints(); ++cut) judgeCut(cut);
+        report_.cutPoints = states_.cutPoints();
+        report_.distinctStates = states_.distinctStates();
+        return report_;
+    }
+
+  private:
+    void judgeCut(std::size_t cut) {
+        if (cut > 0) promises_.advanceTo(cut);
+        // Opens and closes leave the same states as the cut before them.
+        if (cut == 0 || changesSomething(recording_.calls[cut - 1])) explore(cut);
+        report_.mostPending = std::max(report_.mostPending, pending_.size());
+        if (pending_.size() > PowerCutStates::kMostPending) {
+            // Never passed over in silence: the run is too big to judge here.
+            ++report_.unexplored;
+            show(std::to_string(pending_.size()) + " calls pending, more than the " +
+                 std::to_string(PowerCutStates::kMostPending) + " explored, at " +
+                 describeCut(recording_, cut) + describeState(recording_, pending_, std::nullopt));
+            return;
+        }
+        for (const auto& state : current_) judgeState(cut, state);
+    }
+
+    void explore(std::size_t cut) {
+        pending_ = states_.pending(cut);
+        current_.clear();
+        if (pending_.size() > PowerCutStates::kMostPending) return;
+        current_ = states_.statesAt(cut, [&](std::size_t, const DirectoryImage& image) {
+            found_.push_back(reopen(image, flushed_));
+        });
+    }
+
+    void judgeState(std::size_t cut, const PowerCutStates::State& state) {
+        const auto broken = judge(promises_, found_[state.id]);
+        if (!broken.empty()) ++report_.lost;
+        for (const auto& [promise, sentence] : broken) {
+            ++(promise == 'a'   ? report_.recordsLost
+               : promise == 'b' ? report_.filesLost
+                                : report_.copiesLost);
+            show(std::string("(") + promise + ") " + sentence + "\n  at " +
+                 describeCut(recording_, cut) + describeState(recording_, pending_, state.kept));
+        }
+    }
+
+    void show(std::string failure) {
+        if (report_.firstFailures.size() < kFailuresShown) {
+            report_.firstFailures.push_back(std::move(failure));
+        }
+    }
+
+    const Recording& recording_;
+    const FlushedRecords& flushed_;
+    PowerCutStates states_;
+    Promises promises_;
+    std::vector<ReopenedStore> found_;  // by state id
+    std::vector<std::size_t> pending_;
+    std::vector<PowerCutStates::State> current_;
+    AuditReport report_;
+};
+
 }  // namespace
 
 AuditReport auditEveryCut(const Recording& recording, const FlushedRecords& flushed,
                           std::int32_t durableAtStart) {
-    AuditReport report;
-    PowerCutStates states(recording);
-    std::vector<ReopenedStore> found;
-    const auto open = [&](std::size_t, const DirectoryImage& image) {
-        found.push_back(reopen(image, flushed));
-    };
-    Promises promises(recording, durableAtStart);
-    std::vector<PowerCutStates::State> current;
-    std::vector<std::size_t> pending;
-    for (std::size_t cut = 0; cut < states.cutPoints(); ++cut) {
-        if (cut > 0) promises.advanceTo(cut);
-        // Opens and closes leave the same states as the cut before them.
-        if (cut == 0 || changesSomething(recording.calls[cut - 1])) {
-            pending = states.pending(cut);
-            current.clear();
-            if (pending.size() <= PowerCutStates::kMostPending)
-                current = states.statesAt(cut, open);
-        }
-        report.mostPending = std::max(report.mostPending, pending.size());
-        if (pending.size() > PowerCutStates::kMostPending) {
-            // Never passed over in silence: the run is too big to judge here.
-            ++report.unexplored;
-            if (report.firstFailures.size() < kFailuresShown) {
-                report.firstFailures.push_back(
-                    std::to_string(pending.size()) + " calls pending, more than the " +
-                    std::to_string(PowerCutStates::kMostPending) + " explored, at " +
-                    describeCut(recording, cut) + describeState(recording, pending, std::nullopt));
-            }
-            continue;
-        }
-        for (const auto& state : current) {
-            const auto broken = judge(promises, found[state.id]);
-            if (broken.empty()) continue;
-            ++report.lost;
-            for (const auto& [promise, sentence] : broken) {
-                ++(promise == 'a'   ? report.recordsLost
-                   : promise == 'b' ? report.filesLost
-                                    : report.copiesLost);
-                if (report.firstFailures.size() < kFailuresShown) {
-                    report.firstFailures.push_back(std::string("(") + promise + ") " + sentence +
-                                                   "\n  at " + describeCut(recording, cut) +
-                                                   describeState(recording, pending, state.kept));
-                }
-            }
-        }
-    }
-    report.cutPoints = states.cutPoints();
-    report.distinctStates = states.distinctStates();
-    return report;
+    return Audit(recording, flushed, durableAtStart).run();
 }
 
 std::string summaryLine(const std::string& run, const AuditReport& report) {

@@ -46,12 +46,9 @@ bool kept(std::uint32_t keptCalls, std::size_t index) {
     return ((keptCalls >> index) & 1u) != 0;
 }
 
-}  // namespace
-
-PowerCutStates::Cut PowerCutStates::analyse(std::size_t cut) const {
-    const auto& calls = recording_.calls;
-    // Walking back from the cut, a change is durable once a barrier that
-    // covers it was seen.
+// Walking back from the cut, a change is durable once a barrier that
+// covers it was seen.
+std::vector<bool> durableBefore(const std::vector<Call>& calls, std::size_t cut) {
     std::vector<bool> durable(cut, false);
     bool directorySyncedAfter = false;
     std::set<InodeId> syncedAfter;
@@ -62,7 +59,32 @@ PowerCutStates::Cut PowerCutStates::analyse(std::size_t cut) const {
         if (isDirectoryChange(call)) durable[i] = directorySyncedAfter;
         if (const InodeId inode = dataChangeOf(call)) durable[i] = syncedAfter.contains(inode);
     }
+    return durable;
+}
 
+// The pending calls less the writes to files that no name reaches, with or
+// without the pending changes: whether they reached the device cannot matter.
+std::vector<std::size_t> visible(const std::vector<Call>& calls,
+                                 const std::map<std::string, InodeId>& durableNames,
+                                 const std::vector<std::size_t>& pending) {
+    std::set<InodeId> reachable;
+    for (const auto& [name, inode] : durableNames) reachable.insert(inode);
+    for (const std::size_t i : pending) {
+        if (const auto* created = std::get_if<Created>(&calls[i])) reachable.insert(created->inode);
+    }
+    std::vector<std::size_t> seen;
+    for (const std::size_t i : pending) {
+        const InodeId inode = dataChangeOf(calls[i]);
+        if (inode == 0 || reachable.contains(inode)) seen.push_back(i);
+    }
+    return seen;
+}
+
+}  // namespace
+
+PowerCutStates::Cut PowerCutStates::analyse(std::size_t cut) const {
+    const auto& calls = recording_.calls;
+    const auto durable = durableBefore(calls, cut);
     Cut result;
     result.durable.names = snapshotInodes(recording_.snapshot);
     for (const auto& [name, inode] : result.durable.names) {
@@ -82,16 +104,7 @@ PowerCutStates::Cut PowerCutStates::analyse(std::size_t cut) const {
             ++result.durable.durableWrites[inode];
         }
     }
-
-    std::set<InodeId> reachable;
-    for (const auto& [name, inode] : result.durable.names) reachable.insert(inode);
-    for (const std::size_t i : candidates) {
-        if (const auto* created = std::get_if<Created>(&calls[i])) reachable.insert(created->inode);
-    }
-    for (const std::size_t i : candidates) {
-        const InodeId inode = dataChangeOf(calls[i]);
-        if (inode == 0 || reachable.contains(inode)) result.pending.push_back(i);
-    }
+    result.pending = visible(calls, result.durable.names, candidates);
     return result;
 }
 
