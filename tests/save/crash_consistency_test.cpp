@@ -4,7 +4,7 @@
 // by a cut (what was synced, plus any combination of what was not) is
 // opened by the real store. Unlike the power-cut test on the device model,
 // this one runs the storage's own replace and sync, and SQLite's own
-// journal, so a missing fsync anywhere below the store shows here.
+// journal, so a sync missing from either shows here.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +21,7 @@ using testing::crash::RecordedRun;
 
 constexpr double kFrameMs = 1000.0 / 24.0;
 
-// The record of a player some way in: some three hundred numbers.
+// The record of a player some way in: well over two hundred numbers.
 void playSomeWayIn(Record& data) {
     for (int dish = 0; dish < keys::kDishCount; ++dish) {
         data[keys::item(dish)] = dish % 3;
