@@ -98,9 +98,10 @@ std::shared_ptr<SqliteLocalStore> SqliteLocalStore::open(const std::filesystem::
 
 int SqliteLocalStore::load() {
     if (access_ == Access::ReadWrite) {
-        // EXTRA, not FULL: FULL leaves the journal's deletion at commit
-        // unsynced, and a power cut can bring the journal back and roll a
-        // committed transaction away.
+        // EXTRA, not FULL: a commit ends by deleting the journal, and only
+        // EXTRA syncs the directory after that. Under FULL a power cut can
+        // bring the deleted journal back, and the next opening rolls the
+        // committed transaction back with it.
         const int result = sqlite3_exec(database_,
                                         "PRAGMA synchronous=EXTRA;"
                                         "CREATE TABLE IF NOT EXISTS entries ("
