@@ -32,6 +32,9 @@ class RecordingStorage final : public platform::Storage {
     std::shared_ptr<platform::LocalStore> openLocalStore(const std::string& name) override {
         return inner_.openLocalStore(name);
     }
+    std::shared_ptr<const platform::LocalStore> readLocalStore(const std::string& name) override {
+        return inner_.readLocalStore(name);
+    }
 
   private:
     platform::Storage& inner_;
