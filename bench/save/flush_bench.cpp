@@ -16,7 +16,7 @@
 #include "platform/storage/directory_storage.hpp"
 #include "save/keys.hpp"
 #include "save/my_file_object.hpp"
-#include "save/record_cbor.hpp"
+#include "save/record_file.hpp"
 
 namespace {
 
@@ -112,7 +112,7 @@ void FlushAgainstBareWrite(benchmark::State& state) {
         benchmark::DoNotOptimize(playing.so->flush());
         const auto flushed = Clock::now();
         // The same bytes the flush wrote, encoded beforehand: the write alone.
-        const auto bytes = kelvorn::save::encodeRecord(playing.so->data);
+        const auto bytes = kelvorn::save::encodeRecordFile(playing.so->data);
         const auto encoded = Clock::now();
         bareWriteAndRename(playing.directory.path, bytes);
         const auto written = Clock::now();
@@ -123,7 +123,7 @@ void FlushAgainstBareWrite(benchmark::State& state) {
     state.counters["bare_us"] = bareSeconds / state.iterations() * 1e6;
     state.counters["ratio"] = flushSeconds / bareSeconds;
     state.counters["record_bytes"] =
-        static_cast<double>(kelvorn::save::encodeRecord(playing.so->data).size());
+        static_cast<double>(kelvorn::save::encodeRecordFile(playing.so->data).size());
 }
 BENCHMARK(FlushAgainstBareWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
