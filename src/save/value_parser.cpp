@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "save/cbor_shape.hpp"
 #include "save/read_limits.hpp"
 
 namespace kelvorn::save {
@@ -165,6 +166,11 @@ class Builder {
     bool endedEarly_ = false;
 };
 
+std::string unparsable() {
+    return "strings chunked inside chunked strings, or values nested deeper than " +
+           std::to_string(kMaxNesting) + " levels";
+}
+
 std::string tooLarge(std::size_t size) {
     return std::to_string(size) + " bytes is more than a record may hold (" +
            std::to_string(kMaxRecordBytes) + ")";
@@ -174,6 +180,7 @@ std::string tooLarge(std::size_t size) {
 
 ParsedRecord parseCborRecord(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > kMaxRecordBytes) return {std::nullopt, tooLarge(bytes.size())};
+    if (!parsableCborShape(bytes, kMaxNesting)) return {std::nullopt, unparsable()};
     Builder builder(Syntax::Cbor, Shape::Record);
     const bool parsed = json::sax_parse(bytes.begin(), bytes.end(), &builder,
                                         json::input_format_t::cbor, /*strict=*/true);
@@ -182,6 +189,7 @@ ParsedRecord parseCborRecord(std::span<const std::uint8_t> bytes) {
 
 ParsedValue parseCborValue(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > kMaxRecordBytes) return {std::nullopt, tooLarge(bytes.size())};
+    if (!parsableCborShape(bytes, kMaxNesting)) return {std::nullopt, unparsable()};
     Builder builder(Syntax::Cbor, Shape::Value);
     const bool parsed = json::sax_parse(bytes.begin(), bytes.end(), &builder,
                                         json::input_format_t::cbor, /*strict=*/true);

@@ -44,6 +44,20 @@ TEST(RecordLimits, NestingIsBoundedWhereverARecordIsRead) {
     }
 }
 
+// Chunked strings inside chunked strings: the parser would follow them by
+// recursion before any value is built.
+TEST(RecordLimits, ChunkedStringsInsideChunkedStringsAreRefused) {
+    for (const std::uint8_t chunked : {0x5F, 0x7F}) {
+        platform::Bytes bytes{0xA1, 0x61, 'a'};
+        bytes.insert(bytes.end(), 20'000, chunked);
+        EXPECT_EQ(decodeRecord(bytes).error, DecodeError::Malformed);
+        EXPECT_FALSE(decodeValue(platform::Bytes(bytes.begin() + 3, bytes.end())));
+    }
+    // One level of chunks is CBOR as it should be: a text read whole.
+    const platform::Bytes chunks{0xA1, 0x61, 'a', 0x7F, 0x62, 'k', 'o', 0x62, 'n', 'a', 0xFF};
+    EXPECT_EQ(decodeRecord(chunks).record, (Record{{"a", "kona"}}));
+}
+
 TEST(RecordLimits, SizeAndCountAreBounded) {
     platform::Bytes large{0xA1, 0x61, 'a', 0x7A};  // {"a": a text of 2^20 bytes}
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -55,7 +69,8 @@ TEST(RecordLimits, SizeAndCountAreBounded) {
     // {"a": [0, 0, ...]}: the array itself is one of the values.
     const auto zeros = [](std::uint32_t count) {
         platform::Bytes bytes{0xA1, 0x61, 'a', 0x9A};
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(count >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<std::uint8_t>(count >> shift));
         bytes.resize(bytes.size() + count, 0x00);
         return bytes;
     };
