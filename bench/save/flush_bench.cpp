@@ -16,6 +16,7 @@
 #include "platform/storage/directory_storage.hpp"
 #include "save/keys.hpp"
 #include "save/my_file_object.hpp"
+#include "save/record_cbor.hpp"
 #include "save/record_file.hpp"
 
 namespace {
@@ -126,6 +127,19 @@ void FlushAgainstBareWrite(benchmark::State& state) {
         static_cast<double>(kelvorn::save::encodeRecordFile(playing.so->data).size());
 }
 BENCHMARK(FlushAgainstBareWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// What the checksum adds to a flush: the record encoded with its seal
+// against the bare encoding, for the same record.
+void EncodeRecord(benchmark::State& state) {
+    Playing playing;
+    const bool sealed = state.range(0) == 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sealed ? kelvorn::save::encodeRecordFile(playing.so->data)
+                                        : kelvorn::save::encodeRecord(playing.so->data));
+    }
+    state.SetLabel(sealed ? "sealed" : "bare");
+}
+BENCHMARK(EncodeRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void Checkpoint(benchmark::State& state) {
     Playing playing;
