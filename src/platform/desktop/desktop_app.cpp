@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "common/my_util.hpp"
+#include "platform/control/object_json.hpp"
 #include "platform/desktop/desktop_clock.hpp"
+#include "platform/desktop/desktop_notifications.hpp"
 #include "platform/desktop/frame_ticker.hpp"
 #include "platform/desktop/webkit_views.hpp"
-#include "platform/headless/driver/object_json.hpp"
-#include "platform/headless/headless_services.hpp"
 #include "platform/storage/directory_storage.hpp"
 #include "platform/storage/storage_directory.hpp"
 #include "runtime/compositor.hpp"
@@ -103,7 +103,6 @@ class GameWindow {
           lifecycle_(app),
           ticker_([this] { frame(); }),
           storage_(options.storageDirectory),
-          notifications_(notices_, false, ""),
           library_(options.assets.assets),
           stage_(clock_),
           compositor_(640, 960) {
@@ -198,7 +197,6 @@ class GameWindow {
     // --- Frames and drawing ---------------------------------------------
 
     void frame() {
-        notices_.deliver();
         if (services_.pump) services_.pump();
         stage_.tick();
         compositor_.render(stage_);
@@ -429,7 +427,7 @@ class GameWindow {
             waitUntilFrame_ = frames_ + std::max(0L, std::atol(arg.c_str()));
         } else if (verb == "get") {
             DisplayObject* o = stage_.findByPath(arg);
-            answer(o != nullptr ? headless::objectState(*o)
+            answer(o != nullptr ? control::objectState(*o)
                                 : nlohmann::json{{"error", "no object at " + arg}});
         } else if (verb == "log") {
             answer({{"log", takeDebugLog()}});
@@ -454,8 +452,7 @@ class GameWindow {
     DesktopLifecycle lifecycle_;
     FrameTicker ticker_;
     platform::DirectoryStorage storage_;
-    headless::NoticeQueue notices_;
-    headless::HeadlessNotifications notifications_;
+    DesktopNotifications notifications_;
     Library library_;
     Stage stage_;
     Compositor compositor_;

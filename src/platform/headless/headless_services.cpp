@@ -6,14 +6,6 @@
 
 namespace kelvorn::headless {
 
-void NoticeQueue::deliver() {
-    for (std::size_t n = notices_.size(); n > 0 && !notices_.empty(); --n) {
-        auto notice = std::move(notices_.front());
-        notices_.pop_front();
-        notice();
-    }
-}
-
 void HeadlessLifecycle::activate() {
     if (handlers_.onActivate) handlers_.onActivate();
 }

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/headless/driver/object_json.hpp"
+#include "platform/control/object_json.hpp"
 #include "runtime/container.hpp"
 #include "runtime/debug_log.hpp"
 
@@ -184,13 +184,13 @@ nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
     }
     if (command == "get") {
         expectArgs(words, 1, 1, "get PATH");
-        nlohmann::json state = objectState(resolve(words[1]));
+        nlohmann::json state = control::objectState(resolve(words[1]));
         state["path"] = words[1];
         return state;
     }
     if (command == "tree") {
         expectArgs(words, 0, 0, "tree");
-        return objectTree(platform_.stage());
+        return control::objectTree(platform_.stage());
     }
     if (command == "record") {
         expectArgs(words, 0, 0, "record");

@@ -1,4 +1,4 @@
-#include "platform/desktop/net/curl_web_requests.hpp"
+#include "platform/curl/curl_web_requests.hpp"
 
 #include <curl/curl.h>
 
@@ -7,7 +7,7 @@
 
 #include "runtime/debug_log.hpp"
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 
 namespace {
 
@@ -249,4 +249,4 @@ void CurlWebRequests::deliver() {
     }
 }
 
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform
