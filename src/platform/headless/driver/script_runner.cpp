@@ -130,15 +130,20 @@ DisplayObject& ScriptRunner::resolve(const std::string& path) {
     return *at;
 }
 
+// Taken before the touch is dispatched: its handlers may remove the target
+// (a menu button that leaves the scene) and free it.
+std::string ScriptRunner::targetPath(double x, double y) {
+    return pathOf(*platform_.stage().touchTarget({x, y}));
+}
+
 nlohmann::json ScriptRunner::touch(TouchPhase phase, const std::vector<std::string>& words) {
     expectArgs(words, 2, 3, "down|move|up X Y [ID]");
     const double x = number(words[1], "x");
     const double y = number(words[2], "y");
     const int id = words.size() > 3 ? static_cast<int>(whole(words[3], "pointer id")) : 0;
-    const DisplayObject* target = platform_.stage().touchTarget({x, y});
+    const std::string target = targetPath(x, y);
     platform_.stage().touch(phase, id, x, y);
-    return {
-        {"touch", phaseName(phase)}, {"x", x}, {"y", y}, {"id", id}, {"target", pathOf(*target)}};
+    return {{"touch", phaseName(phase)}, {"x", x}, {"y", y}, {"id", id}, {"target", target}};
 }
 
 nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
@@ -167,10 +172,10 @@ nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
         // Whole hundredths keep the answer short and the point well inside the object.
         const double x = std::round((b.x + b.width / 2) * 100) / 100,
                      y = std::round((b.y + b.height / 2) * 100) / 100;
-        const DisplayObject* target = platform_.stage().touchTarget({x, y});
+        const std::string target = targetPath(x, y);
         platform_.stage().touch(TouchPhase::Down, 0, x, y);
         platform_.stage().touch(TouchPhase::Up, 0, x, y);
-        return {{"tap", words[1]}, {"x", x}, {"y", y}, {"target", pathOf(*target)}};
+        return {{"tap", words[1]}, {"x", x}, {"y", y}, {"target", target}};
     }
     if (command == "deactivate" || command == "activate" || command == "exit") {
         expectArgs(words, 0, 0, "deactivate | activate | exit");

@@ -29,6 +29,7 @@ class ScriptRunner {
     nlohmann::json execute(const std::vector<std::string>& words);
     DisplayObject& resolve(const std::string& path);
     nlohmann::json touch(TouchPhase phase, const std::vector<std::string>& words);
+    std::string targetPath(double x, double y);
     void frames(long count);
 
     HeadlessPlatform& platform_;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/headless/device_profiles.hpp"
@@ -26,8 +27,11 @@ class DriverFixture : public ::testing::Test {
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 
+    // `setup` may wire the demo scene further; the stage holds the only reference to it.
+    using Setup = std::function<void(HeadlessPlatform&, DemoScene&)>;
+
     ScriptResult run(const std::string& script, const std::string& device = "windows",
-                     bool render = true) {
+                     bool render = true, const Setup& setup = nullptr) {
         HeadlessOptions options;
         options.device = *deviceProfile(device);
         options.render = render;
@@ -36,6 +40,8 @@ class DriverFixture : public ::testing::Test {
         auto scene = std::make_shared<DemoScene>(platform.library(), platform.audio());
         scene->setName("demo");
         platform.stage().addChild(scene);
+        if (setup) setup(platform, *scene);
+        scene.reset();
         ScriptRunner runner(platform, nullptr);
         std::istringstream in(script);
         std::ostringstream out, err;
@@ -82,6 +88,38 @@ TEST_F(DriverFixture, EveryAnswerIsOneJsonLine) {
         EXPECT_TRUE(nlohmann::json::accept(line)) << line;
     }
     EXPECT_EQ(count, 7);  // nothing runs after exit
+}
+
+// As the menu's title button drops its whole scene, a touch may free what it
+// touched; the answer still names it.
+TEST_F(DriverFixture, ATouchThatRemovesItsTargetStillNamesIt) {
+    const nlohmann::json button = nlohmann::json::parse(run("get demo.turnBtn\n").out)["bounds"];
+    const std::string centre =
+        std::to_string(button["x"].get<double>() + button["width"].get<double>() / 2) + " " +
+        std::to_string(button["y"].get<double>() + button["height"].get<double>() / 2);
+    struct Case {
+        std::string command;
+        TouchPhase removesOn;
+    };
+    const std::vector<Case> cases = {{"tap demo.turnBtn", TouchPhase::Down},
+                                     {"tap demo.turnBtn", TouchPhase::Up},
+                                     {"down " + centre, TouchPhase::Down},
+                                     {"up " + centre, TouchPhase::Up}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const ScriptResult r =
+            run(c.command + "\nget demo\n", "windows", false,
+                [&](HeadlessPlatform& platform, DemoScene& scene) {
+                    scene.child<MovieClip>("turnBtn")
+                        ->touchHandlers(c.removesOn)
+                        .attach(HandlerKey::of(&scene), [&platform, &scene](const TouchEvent&) {
+                            platform.stage().removeChild(scene);
+                        });
+                });
+        EXPECT_EQ(r.code, kExitUnknownPath) << "the scene should be gone";
+        EXPECT_EQ(nlohmann::json::parse(r.out.substr(0, r.out.find('\n')))["target"],
+                  "demo.turnBtn");
+    }
 }
 
 struct BadScript {
