@@ -5,11 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 #include "common/my_util.hpp"
+#include "platform/control/command_args.hpp"
 #include "platform/control/object_json.hpp"
+#include "platform/control/object_path.hpp"
 #include "platform/desktop/desktop_clock.hpp"
 #include "platform/desktop/desktop_notifications.hpp"
 #include "platform/desktop/frame_ticker.hpp"
@@ -419,14 +420,21 @@ class GameWindow {
     }
 
     void command(const std::string& line) {
-        std::istringstream in(line);
-        std::string verb, arg;
-        in >> verb >> arg;
-        if (verb.empty() || verb[0] == '#') return;
+        const std::vector<std::string> words = control::splitWords(line);
+        if (words.empty() || words[0][0] == '#') return;
+        const std::string& verb = words[0];
+        const std::string arg = words.size() > 1 ? words[1] : std::string();
+        try {
+            command(verb, arg);
+        } catch (const control::BadArgument& e) {
+            answer({{"error", e.what()}});
+        }
+    }
+    void command(const std::string& verb, const std::string& arg) {
         if (verb == "frames") {
-            waitUntilFrame_ = frames_ + std::max(0L, std::atol(arg.c_str()));
+            waitUntilFrame_ = frames_ + control::frameCount(arg);
         } else if (verb == "get") {
-            DisplayObject* o = stage_.findByPath(arg);
+            DisplayObject* o = control::findObject(stage_, arg);
             answer(o != nullptr ? control::objectState(*o)
                                 : nlohmann::json{{"error", "no object at " + arg}});
         } else if (verb == "log") {

@@ -5,6 +5,7 @@
 // that names no object stops it with exit code 3.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -17,6 +18,8 @@ namespace kelvorn::headless {
 
 constexpr int kExitBadCommand = 2;
 constexpr int kExitUnknownPath = 3;
+// Longer lines stop the run as bad commands.
+constexpr std::size_t kMaxLineBytes = 4096;
 
 class ScriptRunner {
   public:

@@ -128,6 +128,12 @@ struct BadScript {
     std::string message;
 };
 
+// Names the case by the start of its script.
+void PrintTo(const BadScript& bad, std::ostream* out) {
+    *out << nlohmann::json(bad.script.substr(0, 40))
+                .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
 class DriverErrors : public DriverFixture, public ::testing::WithParamInterface<BadScript> {};
 
 TEST_P(DriverErrors, StopWithTheLineAndTheExitCode) {
@@ -145,7 +151,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"down 10\n", 2, "line 1: usage: down|move|up X Y [ID]"},
         BadScript{"shot picture.jpg\n", 2, "line 1: shot needs a .png file name"},
         BadScript{"\n\nget demo.nothing\n", 3, "line 3: no object at \"demo.nothing\""},
-        BadScript{"tap demo.counter.deeper\n", 3, "line 1: no object at \"demo.counter.deeper\""}));
+        BadScript{"tap demo.counter.deeper\n", 3, "line 1: no object at \"demo.counter.deeper\""},
+        BadScript{"get demo.#99999999999999999999\n", 3,
+                  "line 1: no object at \"demo.#99999999999999999999\""},
+        // Numbers out of bounds, and paths and names that cannot be right.
+        BadScript{"frames 10000001\n", 2, "line 1: frame count must be at most 10000000"},
+        BadScript{"frames 9223372036854775807\n", 2,
+                  "line 1: frame count must be at most 10000000"},
+        BadScript{"frames 99999999999999999999\n", 2,
+                  "line 1: frame count must be at most 10000000"},
+        BadScript{"seconds 1e300\n", 2, "line 1: seconds 1e+300 are more than 10000000 frames"},
+        BadScript{"seconds 416667\n", 2, "line 1: seconds 416667 are more than 10000000 frames"},
+        BadScript{"seconds -0.5\n", 2, "line 1: seconds must not be negative"},
+        BadScript{"seconds nan\n", 2, "line 1: bad seconds \"nan\""},
+        BadScript{"down 10 10 99999999999\n", 2, "line 1: pointer id must be at most 99"},
+        BadScript{"move 10 10 -1\n", 2, "line 1: pointer id must not be negative"},
+        BadScript{"up 10 10 1.5\n", 2, "line 1: bad pointer id \"1.5\" (a whole number)"},
+        BadScript{"down 1e300 10\n", 2, "line 1: x must be at most 100000"},
+        BadScript{"down 10 -inf\n", 2, "line 1: bad y \"-inf\""},
+        BadScript{"get demo.#3abc\n", 2,
+                  "line 1: bad child index \"#3abc\" in \"demo.#3abc\" (# and a whole number)"},
+        BadScript{"tap nothing.#\n", 2,
+                  "line 1: bad child index \"#\" in \"nothing.#\" (# and a whole number)"},
+        BadScript{"get demo.\n", 2, "line 1: bad path \"demo.\" (an empty part)"},
+        BadScript{"shot /nonexistent/\xff.png\n", 2, "line 1: shot needs a file name in UTF-8"},
+        BadScript{"frames 1\n" + std::string(4097, '#') + "\n", 2,
+                  "line 2: longer than 4096 bytes"},
+        BadScript{std::string(4096, '#') + "\njump\n", 2, "line 2: unknown command \"jump\""}));
 
 }  // namespace
 }  // namespace kelvorn::headless
