@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/logging/address_for_log.hpp"
 #include "runtime/debug_log.hpp"
 
 namespace kelvorn::platform {
@@ -101,7 +102,7 @@ platform::RequestId CurlWebRequests::get(const std::string& address,
                                          platform::WebRequestHandlers handlers) {
     const platform::RequestId id = nextId_++;
     if (auto reason = refusal(address)) {
-        debugLog("net: " + *reason + ": " + address);
+        debugLog("net: " + *reason + ": " + addressForLog(address));
         fail(id, std::move(handlers), std::move(*reason));
         return id;
     }
