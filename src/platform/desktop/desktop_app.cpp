@@ -5,15 +5,16 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 #include "common/my_util.hpp"
+#include "platform/control/command_args.hpp"
+#include "platform/control/object_json.hpp"
+#include "platform/control/object_path.hpp"
 #include "platform/desktop/desktop_clock.hpp"
+#include "platform/desktop/desktop_notifications.hpp"
 #include "platform/desktop/frame_ticker.hpp"
 #include "platform/desktop/webkit_views.hpp"
-#include "platform/headless/driver/object_json.hpp"
-#include "platform/headless/headless_services.hpp"
 #include "platform/storage/directory_storage.hpp"
 #include "platform/storage/storage_directory.hpp"
 #include "runtime/compositor.hpp"
@@ -103,7 +104,6 @@ class GameWindow {
           lifecycle_(app),
           ticker_([this] { frame(); }),
           storage_(options.storageDirectory),
-          notifications_(notices_, false, ""),
           library_(options.assets.assets),
           stage_(clock_),
           compositor_(640, 960) {
@@ -198,7 +198,6 @@ class GameWindow {
     // --- Frames and drawing ---------------------------------------------
 
     void frame() {
-        notices_.deliver();
         if (services_.pump) services_.pump();
         stage_.tick();
         compositor_.render(stage_);
@@ -421,15 +420,22 @@ class GameWindow {
     }
 
     void command(const std::string& line) {
-        std::istringstream in(line);
-        std::string verb, arg;
-        in >> verb >> arg;
-        if (verb.empty() || verb[0] == '#') return;
+        const std::vector<std::string> words = control::splitWords(line);
+        if (words.empty() || words[0][0] == '#') return;
+        const std::string& verb = words[0];
+        const std::string arg = words.size() > 1 ? words[1] : std::string();
+        try {
+            command(verb, arg);
+        } catch (const control::BadArgument& e) {
+            answer({{"error", e.what()}});
+        }
+    }
+    void command(const std::string& verb, const std::string& arg) {
         if (verb == "frames") {
-            waitUntilFrame_ = frames_ + std::max(0L, std::atol(arg.c_str()));
+            waitUntilFrame_ = frames_ + control::frameCount(arg);
         } else if (verb == "get") {
-            DisplayObject* o = stage_.findByPath(arg);
-            answer(o != nullptr ? headless::objectState(*o)
+            DisplayObject* o = control::findObject(stage_, arg);
+            answer(o != nullptr ? control::objectState(*o)
                                 : nlohmann::json{{"error", "no object at " + arg}});
         } else if (verb == "log") {
             answer({{"log", takeDebugLog()}});
@@ -454,8 +460,7 @@ class GameWindow {
     DesktopLifecycle lifecycle_;
     FrameTicker ticker_;
     platform::DirectoryStorage storage_;
-    headless::NoticeQueue notices_;
-    headless::HeadlessNotifications notifications_;
+    DesktopNotifications notifications_;
     Library library_;
     Stage stage_;
     Compositor compositor_;

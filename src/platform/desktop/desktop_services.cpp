@@ -1,12 +1,16 @@
 #include "platform/desktop/desktop_services.hpp"
 
+#include "platform/curl/curl_global.hpp"
+#include "platform/curl/curl_web_requests.hpp"
+#include "platform/curl/glib_curl_driver.hpp"
 #include "platform/desktop/audio/sdl_audio.hpp"
 #include "platform/desktop/browser/desktop_browser.hpp"
-#include "platform/desktop/net/curl_global.hpp"
-#include "platform/desktop/net/curl_web_requests.hpp"
-#include "platform/desktop/net/glib_curl_driver.hpp"
 
 namespace kelvorn::desktop {
+
+using platform::CurlGlobal;
+using platform::CurlWebRequests;
+using platform::GlibCurlDriver;
 
 namespace {
 std::unique_ptr<CurlGlobal>& curlGlobal() {

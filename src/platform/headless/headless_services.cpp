@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/logging/address_for_log.hpp"
 #include "runtime/debug_log.hpp"
 
 namespace kelvorn::headless {
-
-void NoticeQueue::deliver() {
-    for (std::size_t n = notices_.size(); n > 0 && !notices_.empty(); --n) {
-        auto notice = std::move(notices_.front());
-        notices_.pop_front();
-        notice();
-    }
-}
 
 void HeadlessLifecycle::activate() {
     if (handlers_.onActivate) handlers_.onActivate();
@@ -70,7 +63,7 @@ std::unique_ptr<platform::WebView> UnavailableWebViews::create() {
 
 bool LoggingBrowser::open(const std::string& address) {
     const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-    debugLog((web ? "browser: open " : "browser: refused ") + address);
+    debugLog((web ? "browser: open " : "browser: refused ") + platform::addressForLog(address));
     if (web) opened.push_back(address);
     return web;
 }
@@ -78,7 +71,7 @@ bool LoggingBrowser::open(const std::string& address) {
 platform::RequestId UnavailableWebRequests::get(const std::string& address,
                                                 platform::WebRequestHandlers handlers) {
     const platform::RequestId id = next_++;
-    debugLog("request: " + address + " (no network on this platform)");
+    debugLog("request: " + platform::addressForLog(address) + " (no network on this platform)");
     notices_.post([this, id, handlers = std::move(handlers)] {
         const auto it = std::find(cancelled_.begin(), cancelled_.end(), id);
         if (it != cancelled_.end()) {

@@ -3,11 +3,10 @@
 // answer with an error notice between frames, as a device without them would.
 #pragma once
 
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/notices/notice_queue.hpp"
 #include "runtime/platform/display.hpp"
 #include "runtime/platform/lifecycle.hpp"
 #include "runtime/platform/notifications.hpp"
@@ -16,17 +15,7 @@
 
 namespace kelvorn::headless {
 
-// Notices that the platform delivers on the game thread between frames.
-class NoticeQueue {
-  public:
-    void post(std::function<void()> notice) { notices_.push_back(std::move(notice)); }
-    // Runs what was posted before this call; notices posted meanwhile wait.
-    void deliver();
-    bool empty() const { return notices_.empty(); }
-
-  private:
-    std::deque<std::function<void()>> notices_;
-};
+using platform::NoticeQueue;
 
 class HeadlessDisplay final : public platform::Display {
   public:

@@ -6,7 +6,7 @@
 
 namespace kelvorn::headless {
 
-using desktop::CurlWebRequests;
+using platform::CurlWebRequests;
 
 PolledWebRequests::PolledWebRequests() {
     requests_.setLoopHooks({[this](int fd, int events) {

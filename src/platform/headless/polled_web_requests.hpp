@@ -6,8 +6,8 @@
 #include <chrono>
 #include <map>
 
-#include "platform/desktop/net/curl_global.hpp"
-#include "platform/desktop/net/curl_web_requests.hpp"
+#include "platform/curl/curl_global.hpp"
+#include "platform/curl/curl_web_requests.hpp"
 
 namespace kelvorn::headless {
 
@@ -28,8 +28,8 @@ class PolledWebRequests final : public platform::WebRequests {
   private:
     void timeoutChanged();
 
-    desktop::CurlGlobal global_;
-    desktop::CurlWebRequests requests_;
+    platform::CurlGlobal global_;
+    platform::CurlWebRequests requests_;
     std::map<int, int> sockets_;  // fd -> events wanted
     std::chrono::steady_clock::time_point timeoutDue_ =
         std::chrono::steady_clock::time_point::max();

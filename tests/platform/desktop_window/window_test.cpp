@@ -144,6 +144,11 @@ TEST(DesktopWindow, ShowsTheTitleAsTheHeadlessRenderAndAClickReachesTheGame) {
         const nlohmann::json ready = game.receive(60);
         ASSERT_TRUE(ready.is_object()) << "no first frame";
         ASSERT_EQ(ready.value("ready", false), true);
+        // A bad number gets an answer, not a wait that never ends.
+        game.send("frames 99999999999");
+        const nlohmann::json refused = game.receive();
+        EXPECT_EQ(refused.is_object() ? refused.value("error", "") : "",
+                  "frame count must be at most 10000000");
         game.send("frames 30");
         ASSERT_TRUE(game.receive().contains("frames"));
 

@@ -1,13 +1,14 @@
 #include "platform/headless/driver/script_runner.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
+#include <string>
 
-#include "platform/headless/driver/object_json.hpp"
+#include "platform/control/command_args.hpp"
+#include "platform/control/object_json.hpp"
+#include "platform/control/object_path.hpp"
 #include "runtime/container.hpp"
 #include "runtime/debug_log.hpp"
 
@@ -15,53 +16,38 @@ namespace kelvorn::headless {
 
 namespace {
 
-struct BadCommand : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using BadCommand = control::BadArgument;
 struct UnknownPath : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::vector<std::string> splitWords(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
+enum class LineRead { Line, End, TooLong };
+
+// Reads up to the next newline, but never more than kMaxLineBytes: a script
+// without line breaks must not fill the memory.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxLineBytes) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;
 }
 
-double number(const std::string& text, const char* what) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        throw BadCommand(std::string("bad ") + what + " \"" + text + "\"");
+bool isUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
     }
-    return value;
-}
-
-long whole(const std::string& text, const char* what) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        throw BadCommand(std::string("bad ") + what + " \"" + text + "\" (a whole number)");
-    }
-    return value;
 }
 
 void expectArgs(const std::vector<std::string>& words, std::size_t least, std::size_t most,
                 const char* usage) {
     const std::size_t n = words.size() - 1;
     if (n < least || n > most) throw BadCommand(std::string("usage: ") + usage);
-}
-
-// The dot path of an object from the stage, for answers ("#i" for unnamed ones).
-std::string pathOf(const DisplayObject& object) {
-    std::string path;
-    for (const DisplayObject* o = &object; o->parent() != nullptr; o = o->parent()) {
-        std::string part = o->name();
-        if (part.empty()) part.append("#").append(std::to_string(o->parent()->indexOf(*o)));
-        path = path.empty() ? part : part + "." + path;
-    }
-    return path;
 }
 
 const char* phaseName(TouchPhase phase) {
@@ -83,8 +69,15 @@ ScriptRunner::ScriptRunner(HeadlessPlatform& platform, std::function<nlohmann::j
 
 int ScriptRunner::run(std::istream& script, std::ostream& out, std::ostream& err) {
     std::string line;
-    for (int lineNo = 1; !exited_ && std::getline(script, line); ++lineNo) {
-        const std::vector<std::string> words = splitWords(line);
+    for (int lineNo = 1; !exited_; ++lineNo) {
+        const LineRead read = readLine(script, line);
+        if (read == LineRead::End) break;
+        if (read == LineRead::TooLong) {
+            out.flush();
+            err << "line " << lineNo << ": longer than " << kMaxLineBytes << " bytes\n";
+            return kExitBadCommand;
+        }
+        const std::vector<std::string> words = control::splitWords(line);
         if (words.empty() || words[0][0] == '#') continue;
         try {
             // A save record may hold text that is not UTF-8; it is shown, not fatal.
@@ -109,52 +102,42 @@ void ScriptRunner::frames(long count) {
 }
 
 DisplayObject& ScriptRunner::resolve(const std::string& path) {
-    DisplayObject* at = &platform_.stage();
-    std::string_view rest = path;
-    while (!rest.empty()) {
-        const std::size_t dot = rest.find('.');
-        const std::string_view part = rest.substr(0, dot);
-        Container* container = at->asContainer();
-        DisplayObject* next = nullptr;
-        if (container != nullptr && part.size() > 1 && part[0] == '#') {
-            long index = -1;
-            std::from_chars(part.data() + 1, part.data() + part.size(), index);
-            if (index >= 0) next = container->childAt(static_cast<std::size_t>(index));
-        } else if (container != nullptr) {
-            next = container->childByName(part);
-        }
-        if (next == nullptr) throw UnknownPath("no object at \"" + path + "\"");
-        at = next;
-        rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
-    }
-    return *at;
+    DisplayObject* found = control::findObject(platform_.stage(), path);
+    if (found == nullptr) throw UnknownPath("no object at \"" + path + "\"");
+    return *found;
+}
+
+// Taken before the touch is dispatched: its handlers may remove the target
+// (a menu button that leaves the scene) and free it.
+std::string ScriptRunner::targetPath(double x, double y) {
+    return control::objectPath(*platform_.stage().touchTarget({x, y}));
 }
 
 nlohmann::json ScriptRunner::touch(TouchPhase phase, const std::vector<std::string>& words) {
     expectArgs(words, 2, 3, "down|move|up X Y [ID]");
-    const double x = number(words[1], "x");
-    const double y = number(words[2], "y");
-    const int id = words.size() > 3 ? static_cast<int>(whole(words[3], "pointer id")) : 0;
-    const DisplayObject* target = platform_.stage().touchTarget({x, y});
+    using control::kMaxCoordinate;
+    const double x = control::realArgument(words[1], "x", -kMaxCoordinate, kMaxCoordinate);
+    const double y = control::realArgument(words[2], "y", -kMaxCoordinate, kMaxCoordinate);
+    const int id = words.size() > 3 ? static_cast<int>(control::wholeArgument(
+                                          words[3], "pointer id", 0, control::kMaxPointerId))
+                                    : 0;
+    const std::string target = targetPath(x, y);
     platform_.stage().touch(phase, id, x, y);
-    return {
-        {"touch", phaseName(phase)}, {"x", x}, {"y", y}, {"id", id}, {"target", pathOf(*target)}};
+    return {{"touch", phaseName(phase)}, {"x", x}, {"y", y}, {"id", id}, {"target", target}};
 }
 
 nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
     const std::string& command = words[0];
     if (command == "frames") {
         expectArgs(words, 1, 1, "frames N");
-        const long n = whole(words[1], "frame count");
-        if (n < 0) throw BadCommand("frame count must not be negative");
+        const long n = control::frameCount(words[1]);
         frames(n);
         return {{"frames", n}, {"timeMs", platform_.clock().micros() / 1000.0}};
     }
     if (command == "seconds") {
         expectArgs(words, 1, 1, "seconds S");
-        const double s = number(words[1], "seconds");
-        if (s < 0) throw BadCommand("seconds must not be negative");
-        const long n = std::lround(s * VirtualClock::kFramesPerSecond);
+        const double s = control::secondsArgument(words[1]);
+        const long n = control::framesInSeconds(s, VirtualClock::kFramesPerSecond);
         frames(n);
         return {{"seconds", s}, {"frames", n}, {"timeMs", platform_.clock().micros() / 1000.0}};
     }
@@ -167,10 +150,10 @@ nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
         // Whole hundredths keep the answer short and the point well inside the object.
         const double x = std::round((b.x + b.width / 2) * 100) / 100,
                      y = std::round((b.y + b.height / 2) * 100) / 100;
-        const DisplayObject* target = platform_.stage().touchTarget({x, y});
+        const std::string target = targetPath(x, y);
         platform_.stage().touch(TouchPhase::Down, 0, x, y);
         platform_.stage().touch(TouchPhase::Up, 0, x, y);
-        return {{"tap", words[1]}, {"x", x}, {"y", y}, {"target", pathOf(*target)}};
+        return {{"tap", words[1]}, {"x", x}, {"y", y}, {"target", target}};
     }
     if (command == "deactivate" || command == "activate" || command == "exit") {
         expectArgs(words, 0, 0, "deactivate | activate | exit");
@@ -184,13 +167,13 @@ nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
     }
     if (command == "get") {
         expectArgs(words, 1, 1, "get PATH");
-        nlohmann::json state = objectState(resolve(words[1]));
+        nlohmann::json state = control::objectState(resolve(words[1]));
         state["path"] = words[1];
         return state;
     }
     if (command == "tree") {
         expectArgs(words, 0, 0, "tree");
-        return objectTree(platform_.stage());
+        return control::objectTree(platform_.stage());
     }
     if (command == "record") {
         expectArgs(words, 0, 0, "record");
@@ -218,6 +201,8 @@ nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
         if (words[1].size() < 5 || words[1].substr(words[1].size() - 4) != ".png") {
             throw BadCommand("shot needs a .png file name");
         }
+        // The answer quotes the name, and JSON holds UTF-8 only.
+        if (!isUtf8(words[1])) throw BadCommand("shot needs a file name in UTF-8");
         if (!platform_.screenshot(words[1])) throw BadCommand("cannot write " + words[1]);
         return {{"shot", words[1]},
                 {"width", platform_.services().device.screenResolutionX},

@@ -5,6 +5,7 @@
 // that names no object stops it with exit code 3.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -17,6 +18,8 @@ namespace kelvorn::headless {
 
 constexpr int kExitBadCommand = 2;
 constexpr int kExitUnknownPath = 3;
+// Longer lines stop the run as bad commands.
+constexpr std::size_t kMaxLineBytes = 4096;
 
 class ScriptRunner {
   public:
@@ -29,6 +32,7 @@ class ScriptRunner {
     nlohmann::json execute(const std::vector<std::string>& words);
     DisplayObject& resolve(const std::string& path);
     nlohmann::json touch(TouchPhase phase, const std::vector<std::string>& words);
+    std::string targetPath(double x, double y);
     void frames(long count);
 
     HeadlessPlatform& platform_;

@@ -1,4 +1,4 @@
-#include "platform/headless/driver/object_json.hpp"
+#include "platform/control/object_json.hpp"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "runtime/movie_clip.hpp"
 #include "runtime/text_field.hpp"
 
-namespace kelvorn::headless {
+namespace kelvorn::control {
 
 namespace {
 
@@ -76,4 +76,4 @@ nlohmann::json objectTree(DisplayObject& object) {
     return out;
 }
 
-}  // namespace kelvorn::headless
+}  // namespace kelvorn::control

@@ -1,4 +1,4 @@
-#include "platform/desktop/net/curl_web_requests.hpp"
+#include "platform/curl/curl_web_requests.hpp"
 
 #include <arpa/inet.h>
 #include <glib.h>
@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/net/curl_global.hpp"
-#include "platform/desktop/net/glib_curl_driver.hpp"
+#include "platform/curl/curl_global.hpp"
+#include "platform/curl/glib_curl_driver.hpp"
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -250,4 +250,4 @@ TEST_F(CurlWebRequestsTest, HandlersMayStartAndCancelRequests) {
 }
 
 }  // namespace
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform

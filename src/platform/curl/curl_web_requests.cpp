@@ -1,13 +1,14 @@
-#include "platform/desktop/net/curl_web_requests.hpp"
+#include "platform/curl/curl_web_requests.hpp"
 
 #include <curl/curl.h>
 
 #include <array>
 #include <utility>
 
+#include "platform/logging/address_for_log.hpp"
 #include "runtime/debug_log.hpp"
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 
 namespace {
 
@@ -101,7 +102,7 @@ platform::RequestId CurlWebRequests::get(const std::string& address,
                                          platform::WebRequestHandlers handlers) {
     const platform::RequestId id = nextId_++;
     if (auto reason = refusal(address)) {
-        debugLog("net: " + *reason + ": " + address);
+        debugLog("net: " + *reason + ": " + addressForLog(address));
         fail(id, std::move(handlers), std::move(*reason));
         return id;
     }
@@ -249,4 +250,4 @@ void CurlWebRequests::deliver() {
     }
 }
 
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform

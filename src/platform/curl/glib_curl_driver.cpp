@@ -1,8 +1,8 @@
-#include "platform/desktop/net/glib_curl_driver.hpp"
+#include "platform/curl/glib_curl_driver.hpp"
 
 #include <glib-unix.h>
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 
 void GlibCurlDriver::SourceDrop::operator()(GSource* source) const {
     // Safe from inside the source's own callback: GLib holds a reference
@@ -61,4 +61,4 @@ gboolean GlibCurlDriver::onTimer(gpointer self) {
     return G_SOURCE_REMOVE;
 }
 
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform

@@ -10,9 +10,9 @@
 #include <map>
 #include <memory>
 
-#include "platform/desktop/net/curl_web_requests.hpp"
+#include "platform/curl/curl_web_requests.hpp"
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 
 class GlibCurlDriver {
   public:
@@ -44,4 +44,4 @@ class GlibCurlDriver {
     Source timer_;
 };
 
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform

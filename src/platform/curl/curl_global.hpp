@@ -5,7 +5,7 @@
 // any: as the first statement of main().
 #pragma once
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 
 class CurlGlobal {
   public:
@@ -21,4 +21,4 @@ class CurlGlobal {
     bool ok_;
 };
 
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform

@@ -1,10 +1,10 @@
-#include "platform/desktop/net/curl_global.hpp"
+#include "platform/curl/curl_global.hpp"
 
 #include <curl/curl.h>
 
 #include "runtime/debug_log.hpp"
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 
 CurlGlobal::CurlGlobal() : ok_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
     if (!ok_) debugLog("net: libcurl did not start; web requests will fail");
@@ -14,4 +14,4 @@ CurlGlobal::~CurlGlobal() {
     if (ok_) curl_global_cleanup();
 }
 
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform

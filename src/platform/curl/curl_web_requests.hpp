@@ -25,7 +25,7 @@
 
 typedef void CURLM;
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 
 class CurlWebRequests final : public platform::WebRequests {
   public:
@@ -93,4 +93,4 @@ class CurlWebRequests final : public platform::WebRequests {
     platform::RequestId nextId_ = 1;
 };
 
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform
