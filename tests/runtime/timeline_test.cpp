@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,76 @@ TEST_F(Fixture, NestedClipsPlacedByTheTimelineStartAtFrameOne) {
     face->gotoAndStop(3);
     face->gotoAndStop(1);
     EXPECT_EQ(face->child<MovieClip>("mouth")->currentFrame(), 1);
+}
+
+// A class bound to a symbol; its constructor runs the case's body.
+class Configured : public MovieClip {
+  public:
+    Configured(Library& library, const Symbol& symbol, const std::function<void(Configured&)>& body)
+        : MovieClip(library, symbol) {
+        body(*this);
+    }
+};
+
+TEST(PlacedClass, ReadsItsLayoutInItsConstructorAndWhatItSetsThereStays) {
+    Library library = libraryFrom(R"(
+symbol Lamp frames=3
+end
+symbol Room frames=2
+clip lamp Lamp x=40 y=8 alpha=0.5 visible=1
+end
+)");
+    std::string nameSeen;
+    const struct {
+        const char* what;
+        std::function<void(Configured&)> constructor;
+        std::function<void(const MovieClip&)> check;
+    } cases[] = {
+        {"visible", [](Configured& c) { c.visible = false; },
+         [](const MovieClip& c) { EXPECT_FALSE(c.visible); }},
+        {"x, moved from where the layout put it", [](Configured& c) { c.x += 5; },
+         [](const MovieClip& c) { EXPECT_DOUBLE_EQ(c.x, 45); }},
+        {"alpha", [](Configured& c) { c.alpha = 1; },
+         [](const MovieClip& c) { EXPECT_DOUBLE_EQ(c.alpha, 1); }},
+        {"stop frame", [](Configured& c) { c.gotoAndStop(3); },
+         [](const MovieClip& c) {
+             EXPECT_EQ(c.currentFrame(), 3);
+             EXPECT_FALSE(c.isPlaying());
+         }},
+        {"name", [&](Configured& c) { nameSeen = c.name(); },
+         [&](const MovieClip&) { EXPECT_EQ(nameSeen, "lamp"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        library.bindClass("Lamp", [&](Library& l, const Symbol& s) {
+            return std::make_shared<Configured>(l, s, c.constructor);
+        });
+        ManualClock clock;
+        Stage stage(clock);
+        auto room = library.newClip("Room");
+        stage.addChild(room);
+        stage.tick();
+        stage.tick();  // the room moves on; the lamp stands unanimated
+        const auto* lamp = room->child<MovieClip>("lamp");
+        ASSERT_NE(lamp, nullptr);
+        c.check(*lamp);
+        EXPECT_DOUBLE_EQ(lamp->y, 8);  // the rest of the layout holds
+    }
+}
+
+TEST(PlacedClass, AClassThatBuildsItsClipFromAnotherSymbolIsRefused) {
+    Library library = libraryFrom(R"(
+symbol Lamp
+end
+symbol Shade
+end
+symbol Room
+clip lamp Lamp
+end
+)");
+    library.bindClass(
+        "Lamp", [](Library& l, const Symbol&) { return std::make_shared<MovieClip>(l, "Shade"); });
+    EXPECT_THROW(library.newClip("Room"), ContentError);
 }
 
 }  // namespace
