@@ -206,5 +206,90 @@ end
     EXPECT_THROW(library.newClip("Room"), ContentError);
 }
 
+// Frames 3 and 6 are stop frames. Each case binds scripts to frames and
+// plays the clip from frame 1: after each tick, the frame shown, and at the
+// end whether the clip still plays.
+TEST(StopFrames, AgainstScriptsThatPlayGoToALabelOrStop) {
+    Library library = libraryFrom(R"(
+symbol Strip frames=6
+label rest 3
+label run 4
+label halt 6
+stop 3 6
+end
+)");
+    using Script = std::function<void(MovieClip&)>;
+    const Script play = [](MovieClip& c) { c.play(); };
+    const Script stop = [](MovieClip& c) { c.stop(); };
+    const auto playFrom = [](const char* label) {
+        return Script([label](MovieClip& c) { c.gotoAndPlay(label); });
+    };
+    const auto stopAt = [](const char* label) {
+        return Script([label](MovieClip& c) { c.gotoAndStop(label); });
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, Script>> scripts;
+        std::vector<int> shown;
+        bool playsAtEnd;
+    } cases[] = {
+        {"no script: holds on the stop frame", {}, {2, 3, 3, 3}, false},
+        {"play() on a stop frame plays on", {{3, play}}, {2, 3, 4, 5, 6, 6}, false},
+        {"play() on both stop frames loops",
+         {{3, play}, {6, play}},
+         {2, 3, 4, 5, 6, 1, 2, 3, 4},
+         true},
+        {"gotoAndPlay(label) on a stop frame", {{3, playFrom("run")}}, {2, 4, 5, 6, 6}, false},
+        {"gotoAndPlay(label) into a stop frame stops there",
+         {{2, playFrom("halt")}},
+         {6, 6},
+         false},
+        {"gotoAndPlay(label) into a stop frame whose script plays",
+         {{2, playFrom("rest")}, {3, play}},
+         {3, 4, 5, 6, 6},
+         false},
+        {"gotoAndPlay(label) of the frame it stands on",
+         {{3, playFrom("rest")}},
+         {2, 3, 4, 5, 6, 6},
+         false},
+        {"gotoAndPlay(label) on the last stop frame wraps on",
+         {{3, play}, {6, playFrom("run")}},
+         {2, 3, 4, 5, 4, 5},
+         true},
+        {"gotoAndStop(label) on a playing frame", {{2, stopAt("run")}}, {4, 4, 4}, false},
+        {"gotoAndStop(label) into a frame whose script plays",
+         {{2, stopAt("run")}, {4, play}},
+         {4, 5, 6, 6},
+         false},
+        {"stop() on a playing frame", {{2, stop}}, {2, 2, 2}, false},
+        {"stop() on a stop frame", {{3, stop}}, {2, 3, 3}, false},
+        {"stop() then play() in one script",
+         {{2,
+           [](MovieClip& c) {
+               c.stop();
+               c.play();
+           }}},
+         {2, 3, 3},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManualClock clock;
+        Stage stage(clock);
+        auto strip = library.newClip("Strip");
+        stage.addChild(strip);
+        for (const auto& [frame, script] : c.scripts) {
+            strip->addFrameScript(frame, [&strip, &script] { script(*strip); });
+        }
+        std::vector<int> shown;
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            stage.tick();
+            shown.push_back(strip->currentFrame());
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(strip->isPlaying(), c.playsAtEnd);
+    }
+}
+
 }  // namespace
 }  // namespace kelvorn
