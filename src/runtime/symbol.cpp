@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace kelvorn {
 
@@ -402,6 +403,68 @@ void SymbolLibrary::link() const {
             if (p.kind == ContentKind::Clip && symbols_.count(p.source) == 0) {
                 throw SymbolError(s.file + ":" + std::to_string(p.line) + ": symbol " + name +
                                   ": unknown symbol \"" + p.source + "\"");
+            }
+        }
+    }
+    checkNesting();
+}
+
+// Depth first over the nested clips, without recursion, so that a long
+// chain of symbols cannot exhaust the stack here either.
+void SymbolLibrary::checkNesting() const {
+    struct Step {
+        const Symbol* symbol;
+        std::size_t next = 0;  // the placement to look at next
+    };
+    std::unordered_map<const Symbol*, int> depth;  // of the symbols done
+    std::unordered_set<const Symbol*> open;        // on the path now
+    std::vector<Step> path;
+    const auto at = [](const Symbol& s, const Placement& p) {
+        return s.file + ":" + std::to_string(p.line);
+    };
+    for (const std::string& name : names()) {
+        const Symbol* root = &symbols_.at(name);
+        if (depth.count(root) != 0) continue;
+        path.push_back({root});
+        open.insert(root);
+        while (!path.empty()) {
+            Step& step = path.back();
+            const std::vector<Placement>& placements = step.symbol->placements;
+            if (step.next == placements.size()) {
+                int deepest = 1;
+                for (const Placement& p : placements) {
+                    if (p.kind == ContentKind::Clip)
+                        deepest = std::max(deepest, 1 + depth.at(&symbols_.at(p.source)));
+                }
+                if (deepest > kMaxNesting) {
+                    throw SymbolError(step.symbol->file + ":" + std::to_string(step.symbol->line) +
+                                      ": symbol " + step.symbol->name + ": clips nest " +
+                                      std::to_string(deepest) + " deep in it (at most " +
+                                      std::to_string(kMaxNesting) + ")");
+                }
+                depth[step.symbol] = deepest;
+                open.erase(step.symbol);
+                path.pop_back();
+                continue;
+            }
+            const Placement& p = placements[step.next++];
+            if (p.kind != ContentKind::Clip) continue;
+            const Symbol* inner = &symbols_.at(p.source);
+            if (open.count(inner) != 0) {
+                std::string cycle;
+                bool inCycle = false;
+                for (const Step& s : path) {
+                    inCycle = inCycle || s.symbol == inner;
+                    if (!inCycle) continue;
+                    const Placement& via = s.symbol->placements[s.next - 1];
+                    cycle += s.symbol->name + " (" + at(*s.symbol, via) + ") > ";
+                }
+                throw SymbolError(at(*step.symbol, p) + ": symbol " + step.symbol->name +
+                                  ": contains itself: " + cycle + inner->name);
+            }
+            if (depth.count(inner) == 0) {
+                path.push_back({inner});
+                open.insert(inner);
             }
         }
     }
