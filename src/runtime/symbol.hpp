@@ -65,7 +65,7 @@ struct Symbol {
     int line = 0;
     int frameCount = 1;
     std::vector<std::pair<std::string, int>> labels;
-    std::vector<int> stopFrames;
+    std::vector<int> stopFrames;  // ascending
     std::vector<Placement> placements;
 
     std::optional<int> frameOfLabel(std::string_view label) const;

@@ -70,6 +70,12 @@ TEST(SymbolFile, ClipsSharedByManyAreNoCycleAndMayNestThirtyTwoDeep) {
     lib.parse("symbol A\nclip b B\nclip c C\nend\nsymbol B\nclip c C\nend\nsymbol C\nend\n",
               "shared.clip");
     lib.parse(chainOf(SymbolLibrary::kMaxNesting), "chain.clip");
+    // One name may stand on frames apart, declared in any order; unnamed
+    // children overlap freely.
+    lib.parse(
+        "symbol D frames=6\nart a circle.svg frames=5-6\nart a circle.svg frames=1-2\n"
+        "art a circle.svg frames=3-4\nart - circle.svg\nart - circle.svg\nend\n",
+        "apart.clip");
     EXPECT_NO_THROW(lib.link());
 }
 
@@ -83,6 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
                     testing::fixtureArt()},
         BadFile{"symbol A frames=2\nart a circle.svg\nart a circle.svg frames=2\nend\n",
                 "broken.clip:3: symbol A: child \"a\" already stands on frames 2-2 (line 2)"},
+        BadFile{"symbol A frames=6\nart a circle.svg frames=5-6\nart a circle.svg frames=1-2\n"
+                "art a circle.svg frames=2-5\nend\n",
+                "broken.clip:4: symbol A: child \"a\" already stands on frames 2-2 (line 3)"},
+        BadFile{"symbol A frames=6\nart a circle.svg frames=4-6\nart a circle.svg frames=1\n"
+                "art a circle.svg frames=2-4\nend\n",
+                "broken.clip:4: symbol A: child \"a\" already stands on frames 4-4 (line 2)"},
+        BadFile{"symbol A frames=2\nlabel x 1\nlabel x 2\nend\n",
+                "broken.clip:3: symbol A: label x defined twice"},
+        BadFile{"symbol A\nart a circle.svg\nkey b 1 x=1\nend\n",
+                "broken.clip:3: symbol A: key for unknown child \"b\""},
         BadFile{"symbol A\nclip c Nowhere\nend\n",
                 "broken.clip:2: symbol A: unknown symbol \"Nowhere\""},
         BadFile{"symbol A\nart a circle.svg x=left\nend\n",
