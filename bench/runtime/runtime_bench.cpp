@@ -47,6 +47,27 @@ Library busyLibrary() {
     return Library(std::move(symbols), kAssets + "/art");
 }
 
+// A symbol of `children` named children and a key for each, all on frame 1.
+std::string wideSymbol(int children) {
+    std::string text = "symbol Wide\n";
+    for (int i = 0; i < children; ++i) text += "art c" + std::to_string(i) + " demo/mill.svg\n";
+    for (int i = 0; i < children; ++i) text += "key c" + std::to_string(i) + " 1 x=1\n";
+    return text + "end\n";
+}
+
+// Reading a symbol file stays linear in its size (100 000 children once took 9 s).
+void BM_ParseWideSymbol(benchmark::State& state) {
+    const std::string text = wideSymbol(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        SymbolLibrary symbols;
+        symbols.parse(text, "wide.clip");
+        symbols.link();
+        benchmark::DoNotOptimize(symbols.find("Wide"));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseWideSymbol)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+
 void fillBusyStage(Stage& stage, Library& library) {
     stage.addChild(library.newArt("demo/background.svg"));
     for (int i = 0; i < 50; ++i) {

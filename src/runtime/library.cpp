@@ -18,10 +18,37 @@ void Library::bindClass(const std::string& symbolName, ClipMaker maker) {
 }
 
 std::shared_ptr<MovieClip> Library::newClip(const std::string& symbolName) {
-    const Symbol& symbol = symbols_.get(symbolName);
-    if (const auto it = makers_.find(symbolName); it != makers_.end())
+    return make(symbols_.get(symbolName));
+}
+
+std::shared_ptr<MovieClip> Library::make(const Symbol& symbol) {
+    if (const auto it = makers_.find(symbol.name); it != makers_.end())
         return it->second(*this, symbol);
     return std::make_shared<MovieClip>(*this, symbol);
+}
+
+std::shared_ptr<MovieClip> Library::placeClip(const Placement& placement, int frame) {
+    const Symbol& symbol = symbols_.get(placement.source);
+    struct Restore {
+        PendingLayout& pending;
+        PendingLayout outer;
+        ~Restore() { pending = outer; }
+    } restore{pending_, pending_};
+    pending_ = {&symbol, {&placement, frame}};
+    std::shared_ptr<MovieClip> clip = make(symbol);
+    if (pending_.symbol == &symbol) {
+        // The clip would stand without its name and place; say so now.
+        throw ContentError("the class bound to symbol " + symbol.name +
+                           " did not build its clip from that symbol");
+    }
+    return clip;
+}
+
+Library::Layout Library::takeLayout(const Symbol& symbol) {
+    if (pending_.symbol != &symbol) return {};
+    const Layout layout = pending_.layout;
+    pending_ = {};
+    return layout;
 }
 
 std::shared_ptr<ArtObject> Library::newArt(const std::string& reference) {

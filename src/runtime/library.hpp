@@ -34,17 +34,36 @@ class Library {
     void bindClass(const std::string& symbolName, ClipMaker maker);
 
     std::shared_ptr<MovieClip> newClip(const std::string& symbolName);
+    // Makes the clip a timeline places for `placement`, standing on `frame`.
+    // Its layout (name, transform, touch switch) is set before its class's
+    // constructor runs, so whatever the constructor sets wins.
+    std::shared_ptr<MovieClip> placeClip(const Placement& placement, int frame);
     std::shared_ptr<ArtObject> newArt(const std::string& reference);
     std::shared_ptr<TextField> newText(const TextStyle& style, const std::string& text);
 
     // Loads every art file the symbols name; throws naming the symbol's line.
     void checkArt();
 
+    // The layout a clip of `symbol` takes as it is built, when placeClip() is
+    // building it; MovieClip's constructor takes it once, before anything else.
+    struct Layout {
+        const Placement* placement = nullptr;
+        int frame = 1;
+    };
+    Layout takeLayout(const Symbol& symbol);
+
   private:
+    struct PendingLayout {
+        const Symbol* symbol = nullptr;
+        Layout layout;
+    };
+    std::shared_ptr<MovieClip> make(const Symbol& symbol);
+
     std::string assetRoot_;
     SymbolLibrary symbols_;
     ArtLibrary art_;
     std::map<std::string, ClipMaker, std::less<>> makers_;
+    PendingLayout pending_;
 };
 
 }  // namespace kelvorn

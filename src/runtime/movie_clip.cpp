@@ -29,6 +29,14 @@ void applyTransform(DisplayObject& object, const PlacementTransform& t) {
     object.visible = t.visible;
 }
 
+// What the timeline gives every child it places on `frame`.
+void applyLayout(DisplayObject& object, const Placement& p, int frame) {
+    if (p.name != "-") object.setName(p.name);
+    applyTransform(object, p.transformAt(frame));
+    object.tint = {};
+    object.mouseEnabled = p.mouseEnabled;
+}
+
 }  // namespace
 
 MovieClip::MovieClip() : symbol_(&stillSymbol()) {}
@@ -38,6 +46,10 @@ MovieClip::MovieClip(Library& library, const Symbol& symbol)
       symbol_(&symbol),
       instances_(symbol.placements.size()),
       placed_(symbol.placements.size(), false) {
+    // First of all, so that the constructor of a class bound to the symbol
+    // reads its layout and what it sets stays.
+    if (const Library::Layout layout = library.takeLayout(symbol); layout.placement != nullptr)
+        applyLayout(*this, *layout.placement, layout.frame);
     playing_ = !symbol.stopsAt(1);
     showFrame(1, 1);
 }
@@ -136,18 +148,20 @@ void MovieClip::showFrame(int from, int to) {
 void MovieClip::placeChild(std::size_t index, int frame) {
     const Placement& p = symbol_->placements[index];
     if (!instances_[index]) {
-        instances_[index] = instantiate(p);
-    } else if (auto* clip = dynamic_cast<MovieClip*>(instances_[index].get())) {
-        clip->resetForEntry();
-    } else if (auto* text = dynamic_cast<TextField*>(instances_[index].get())) {
-        text->setStyle(p.textStyle);
-        text->setText(p.text);
+        instances_[index] = instantiate(p, frame);
+    } else {
+        // Entered again: shown afresh, as laid out.
+        DisplayObject& again = *instances_[index];
+        if (MovieClip* clip = again.asMovieClip()) {
+            clip->resetForEntry();
+        } else if (auto* text = dynamic_cast<TextField*>(&again)) {
+            text->setStyle(p.textStyle);
+            text->setText(p.text);
+        }
+        applyLayout(again, p, frame);
     }
     DisplayObject& child = *instances_[index];
-    applyTransform(child, p.transformAt(frame));
-    child.tint = {};
-    child.mouseEnabled = p.mouseEnabled;
-    if (auto* clip = dynamic_cast<MovieClip*>(&child)) {
+    if (MovieClip* clip = child.asMovieClip()) {
         clip->justPlaced_ = true;
         clip->scriptPending_ = true;
     }
@@ -163,7 +177,7 @@ void MovieClip::placeChild(std::size_t index, int frame) {
     placed_[index] = true;
 }
 
-DisplayObjectPtr MovieClip::instantiate(const Placement& p) {
+DisplayObjectPtr MovieClip::instantiate(const Placement& p, int frame) {
     DisplayObjectPtr made;
     switch (p.kind) {
         case ContentKind::Art:
@@ -173,10 +187,10 @@ DisplayObjectPtr MovieClip::instantiate(const Placement& p) {
             made = library_->newText(p.textStyle, p.text);
             break;
         case ContentKind::Clip:
-            made = library_->newClip(p.source);
-            break;
+            // Laid out by its own constructor, before its class's code runs.
+            return library_->placeClip(p, frame);
     }
-    if (p.name != "-") made->setName(p.name);
+    applyLayout(*made, p, frame);
     return made;
 }
 

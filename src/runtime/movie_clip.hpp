@@ -8,6 +8,9 @@
 //   once. Going to the frame the clip is on changes only play/stop.
 // - A goto from inside one of the clip's own scripts takes effect at once;
 //   the target's script runs right after the current script returns.
+// - A child the timeline places takes its layout (name, transform, touch
+//   switch) before its class's constructor runs, so what the constructor
+//   sets wins, until the timeline animates that child.
 // - A child that stands on consecutive frames under the same declaration
 //   persists and keeps its state (including what code did to it); its
 //   transform is set again only where the timeline animates it. A child whose
@@ -77,7 +80,7 @@ class MovieClip : public Container {
     void enterFrame(int frame);
     void showFrame(int from, int to);
     void placeChild(std::size_t index, int frame);
-    DisplayObjectPtr instantiate(const Placement& placement);
+    DisplayObjectPtr instantiate(const Placement& placement, int frame);
     void resetForEntry();
 
     Library* library_ = nullptr;

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
+#include <unordered_set>
 
 namespace kelvorn {
 
@@ -50,7 +53,7 @@ const std::string& Symbol::labelAt(int frame) const {
 }
 
 bool Symbol::stopsAt(int frame) const {
-    return std::find(stopFrames.begin(), stopFrames.end(), frame) != stopFrames.end();
+    return std::binary_search(stopFrames.begin(), stopFrames.end(), frame);
 }
 
 namespace {
@@ -220,24 +223,66 @@ class LineParser {
     const std::string& symbol_;
 };
 
-void checkNamesUnique(const Symbol& s, const Placement& added, const LineParser& lp) {
-    if (added.name == "-") return;
-    for (const Placement& p : s.placements) {
-        if (&p == &added || p.name != added.name) continue;
-        if (p.firstFrame <= added.lastFrame && added.firstFrame <= p.lastFrame) {
-            lp.fail("child \"" + added.name + "\" already stands on frames " +
-                    std::to_string(std::max(p.firstFrame, added.firstFrame)) + "-" +
-                    std::to_string(std::min(p.lastFrame, added.lastFrame)) + " (line " +
-                    std::to_string(p.line) + ")");
-        }
+// The names of the symbol being read, kept so that every check of a new
+// line costs the same however many lines came before it.
+class NameIndex {
+  public:
+    void clear() {
+        children_.clear();
+        labels_.clear();
     }
-}
+
+    bool addLabel(const std::string& name) { return labels_.insert(name).second; }
+
+    // Records the child just added; fails if its name already stands on one
+    // of its frames. Unnamed children ("-") may overlap.
+    void addChild(const std::vector<Placement>& placements, const LineParser& lp) {
+        const Placement& added = placements.back();
+        Child& child = children_[added.name];
+        child.latest = placements.size() - 1;
+        if (added.name == "-") return;
+        // Spans of one name never overlap, so only the neighbours can.
+        auto next = child.spans.upper_bound(added.firstFrame);
+        if (next != child.spans.begin()) overlapFails(added, *std::prev(next), lp);
+        if (next != child.spans.end()) overlapFails(added, *next, lp);
+        child.spans.emplace_hint(next, added.firstFrame, Span{added.lastFrame, added.line});
+    }
+
+    // The latest child of that name, or null.
+    Placement* latest(std::vector<Placement>& placements, const std::string& name) const {
+        const auto it = children_.find(name);
+        return it == children_.end() ? nullptr : &placements[it->second.latest];
+    }
+
+  private:
+    struct Span {
+        int lastFrame;
+        int line;
+    };
+    struct Child {
+        std::size_t latest = 0;
+        std::map<int, Span> spans;  // by first frame
+    };
+
+    static void overlapFails(const Placement& added, const std::pair<const int, Span>& span,
+                             const LineParser& lp) {
+        const int first = std::max(span.first, added.firstFrame);
+        const int last = std::min(span.second.lastFrame, added.lastFrame);
+        if (first > last) return;
+        lp.fail("child \"" + added.name + "\" already stands on frames " + std::to_string(first) +
+                "-" + std::to_string(last) + " (line " + std::to_string(span.second.line) + ")");
+    }
+
+    std::unordered_map<std::string, Child> children_;
+    std::unordered_set<std::string> labels_;
+};
 
 }  // namespace
 
 void SymbolLibrary::parse(std::string_view text, const std::string& fileName,
                           const std::string& artRoot) {
     std::optional<Symbol> open;
+    NameIndex names;
     std::string noSymbol;
     int lineNo = 0;
     std::size_t pos = 0;
@@ -282,6 +327,7 @@ void SymbolLibrary::parse(std::string_view text, const std::string& fileName,
                         std::to_string(old.line));
             }
             open = std::move(s);
+            names.clear();
             continue;
         }
         if (!open) lp.fail("\"" + verb + "\" outside a symbol");
@@ -290,13 +336,14 @@ void SymbolLibrary::parse(std::string_view text, const std::string& fileName,
 
         if (verb == "end") {
             if (tokens.size() != 1) sp.fail("end takes nothing");
+            std::sort(s.stopFrames.begin(), s.stopFrames.end());
             symbols_.emplace(s.name, std::move(s));
             open.reset();
         } else if (verb == "label") {
             if (tokens.size() != 3) sp.fail("label needs a name and a frame");
             const int frame = sp.integer(tokens[2].value, "frame");
             sp.checkFrame(frame, s.frameCount);
-            if (s.frameOfLabel(tokens[1].value))
+            if (!names.addLabel(tokens[1].value))
                 sp.fail("label " + tokens[1].value + " defined twice");
             s.labels.emplace_back(tokens[1].value, frame);
         } else if (verb == "stop") {
@@ -344,31 +391,29 @@ void SymbolLibrary::parse(std::string_view text, const std::string& fileName,
                 }
             }
             s.placements.push_back(std::move(p));
-            checkNamesUnique(s, s.placements.back(), sp);
+            names.addChild(s.placements, sp);
         } else if (verb == "key") {
             if (tokens.size() < 3) sp.fail("key needs a child name and a frame");
-            auto it = std::find_if(s.placements.rbegin(), s.placements.rend(),
-                                   [&](const Placement& p) { return p.name == tokens[1].value; });
-            if (it == s.placements.rend())
-                sp.fail("key for unknown child \"" + tokens[1].value + "\"");
+            Placement* const keyed = names.latest(s.placements, tokens[1].value);
+            if (keyed == nullptr) sp.fail("key for unknown child \"" + tokens[1].value + "\"");
             const int frame = sp.integer(tokens[2].value, "frame");
-            if (!it->activeAt(frame)) {
+            if (!keyed->activeAt(frame)) {
                 sp.fail("key frame " + std::to_string(frame) + " outside the child's frames " +
-                        std::to_string(it->firstFrame) + "-" + std::to_string(it->lastFrame));
+                        std::to_string(keyed->firstFrame) + "-" + std::to_string(keyed->lastFrame));
             }
-            if (frame <= it->keys.back().frame &&
-                !(frame == it->firstFrame && it->keys.size() == 1)) {
+            if (frame <= keyed->keys.back().frame &&
+                !(frame == keyed->firstFrame && keyed->keys.size() == 1)) {
                 sp.fail("keys of a child must come in frame order");
             }
-            PlacementTransform t = it->keys.back().transform;
+            PlacementTransform t = keyed->keys.back().transform;
             for (std::size_t i = 3; i < tokens.size(); ++i) {
                 if (!sp.transformProperty(tokens[i], t))
                     sp.fail("unknown key property \"" + tokens[i].key + "\"");
             }
-            if (frame == it->firstFrame) {
-                it->keys.front().transform = t;
+            if (frame == keyed->firstFrame) {
+                keyed->keys.front().transform = t;
             } else {
-                it->keys.push_back({frame, t});
+                keyed->keys.push_back({frame, t});
             }
         } else {
             sp.fail("unknown statement \"" + verb + "\"");
@@ -402,6 +447,68 @@ void SymbolLibrary::link() const {
             if (p.kind == ContentKind::Clip && symbols_.count(p.source) == 0) {
                 throw SymbolError(s.file + ":" + std::to_string(p.line) + ": symbol " + name +
                                   ": unknown symbol \"" + p.source + "\"");
+            }
+        }
+    }
+    checkNesting();
+}
+
+// Depth first over the nested clips, without recursion, so that a long
+// chain of symbols cannot exhaust the stack here either.
+void SymbolLibrary::checkNesting() const {
+    struct Step {
+        const Symbol* symbol;
+        std::size_t next = 0;  // the placement to look at next
+    };
+    std::unordered_map<const Symbol*, int> depth;  // of the symbols done
+    std::unordered_set<const Symbol*> open;        // on the path now
+    std::vector<Step> path;
+    const auto at = [](const Symbol& s, const Placement& p) {
+        return s.file + ":" + std::to_string(p.line);
+    };
+    for (const std::string& name : names()) {
+        const Symbol* root = &symbols_.at(name);
+        if (depth.count(root) != 0) continue;
+        path.push_back({root});
+        open.insert(root);
+        while (!path.empty()) {
+            Step& step = path.back();
+            const std::vector<Placement>& placements = step.symbol->placements;
+            if (step.next == placements.size()) {
+                int deepest = 1;
+                for (const Placement& p : placements) {
+                    if (p.kind == ContentKind::Clip)
+                        deepest = std::max(deepest, 1 + depth.at(&symbols_.at(p.source)));
+                }
+                if (deepest > kMaxNesting) {
+                    throw SymbolError(step.symbol->file + ":" + std::to_string(step.symbol->line) +
+                                      ": symbol " + step.symbol->name + ": clips nest " +
+                                      std::to_string(deepest) + " deep in it (at most " +
+                                      std::to_string(kMaxNesting) + ")");
+                }
+                depth[step.symbol] = deepest;
+                open.erase(step.symbol);
+                path.pop_back();
+                continue;
+            }
+            const Placement& p = placements[step.next++];
+            if (p.kind != ContentKind::Clip) continue;
+            const Symbol* inner = &symbols_.at(p.source);
+            if (open.count(inner) != 0) {
+                std::string cycle;
+                bool inCycle = false;
+                for (const Step& s : path) {
+                    inCycle = inCycle || s.symbol == inner;
+                    if (!inCycle) continue;
+                    const Placement& via = s.symbol->placements[s.next - 1];
+                    cycle += s.symbol->name + " (" + at(*s.symbol, via) + ") > ";
+                }
+                throw SymbolError(at(*step.symbol, p) + ": symbol " + step.symbol->name +
+                                  ": contains itself: " + cycle + inner->name);
+            }
+            if (depth.count(inner) == 0) {
+                path.push_back({inner});
+                open.insert(inner);
             }
         }
     }

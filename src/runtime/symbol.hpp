@@ -65,7 +65,7 @@ struct Symbol {
     int line = 0;
     int frameCount = 1;
     std::vector<std::pair<std::string, int>> labels;
-    std::vector<int> stopFrames;
+    std::vector<int> stopFrames;  // ascending
     std::vector<Placement> placements;
 
     std::optional<int> frameOfLabel(std::string_view label) const;
@@ -85,17 +85,22 @@ class SymbolLibrary {
     // Parses one file's text. `artRoot`, when not empty, is where art paths
     // must exist. Throws SymbolError.
     void parse(std::string_view text, const std::string& fileName, const std::string& artRoot = "");
-    // Loads every .clip file of a directory (sorted by name), then checks
-    // that nested clips name known symbols.
+    // Loads every .clip file of a directory (sorted by name), then links them.
     void loadDirectory(const std::string& directory, const std::string& artRoot);
-    // Checks references between symbols; parse() callers call it after the last file.
+    // Checks references between symbols: every nested clip names a known
+    // symbol, no symbol contains itself (directly or through others), and
+    // clips nest at most kMaxNesting deep. parse() callers call it after the
+    // last file.
     void link() const;
+    static constexpr int kMaxNesting = 32;
 
     const Symbol* find(std::string_view name) const;
     const Symbol& get(std::string_view name) const;
     std::vector<std::string> names() const;
 
   private:
+    void checkNesting() const;
+
     std::unordered_map<std::string, Symbol> symbols_;
 };
 

@@ -43,6 +43,13 @@ class Bubble : public GrindFixture {
     }
 };
 
+TEST_F(Bubble, IsHiddenOnEntryAndStaysHiddenWhileNobodyGrinds) {
+    EXPECT_FALSE(bubble().shownOnScreen());
+    EXPECT_EQ(bubble().checkMode(), 0);
+    frames(24 * 20);
+    EXPECT_FALSE(bubble().shownOnScreen());
+}
+
 TEST_F(Bubble, APositionLineAskedForEveryFrameShowsSeventyTwoFramesOfEverySeventyThree) {
     std::vector<int> hiddenAt;
     for (int i = 0; i < 73 * 3; ++i) {

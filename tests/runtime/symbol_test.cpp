@@ -38,6 +38,7 @@ end
 struct BadFile {
     std::string text;
     std::string message;
+    friend void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.message; }
 };
 
 class SymbolFileErrors : public ::testing::TestWithParam<BadFile> {};
@@ -53,6 +54,31 @@ TEST_P(SymbolFileErrors, NameTheFileLineAndSymbol) {
     }
 }
 
+// Symbols S0 ... S(n-1), each nesting the next.
+std::string chainOf(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        text += "symbol S" + std::to_string(i) + "\n";
+        if (i + 1 < n) text += "clip inner S" + std::to_string(i + 1) + "\n";
+        text += "end\n";
+    }
+    return text;
+}
+
+TEST(SymbolFile, ClipsSharedByManyAreNoCycleAndMayNestThirtyTwoDeep) {
+    SymbolLibrary lib;
+    lib.parse("symbol A\nclip b B\nclip c C\nend\nsymbol B\nclip c C\nend\nsymbol C\nend\n",
+              "shared.clip");
+    lib.parse(chainOf(SymbolLibrary::kMaxNesting), "chain.clip");
+    // One name may stand on frames apart, declared in any order; unnamed
+    // children overlap freely.
+    lib.parse(
+        "symbol D frames=6\nart a circle.svg frames=5-6\nart a circle.svg frames=1-2\n"
+        "art a circle.svg frames=3-4\nart - circle.svg\nart - circle.svg\nend\n",
+        "apart.clip");
+    EXPECT_NO_THROW(lib.link());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SymbolFileErrors,
     ::testing::Values(
@@ -63,6 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
                     testing::fixtureArt()},
         BadFile{"symbol A frames=2\nart a circle.svg\nart a circle.svg frames=2\nend\n",
                 "broken.clip:3: symbol A: child \"a\" already stands on frames 2-2 (line 2)"},
+        BadFile{"symbol A frames=6\nart a circle.svg frames=5-6\nart a circle.svg frames=1-2\n"
+                "art a circle.svg frames=2-5\nend\n",
+                "broken.clip:4: symbol A: child \"a\" already stands on frames 2-2 (line 3)"},
+        BadFile{"symbol A frames=6\nart a circle.svg frames=4-6\nart a circle.svg frames=1\n"
+                "art a circle.svg frames=2-4\nend\n",
+                "broken.clip:4: symbol A: child \"a\" already stands on frames 4-4 (line 2)"},
+        BadFile{"symbol A frames=2\nlabel x 1\nlabel x 2\nend\n",
+                "broken.clip:3: symbol A: label x defined twice"},
+        BadFile{"symbol A\nart a circle.svg\nkey b 1 x=1\nend\n",
+                "broken.clip:3: symbol A: key for unknown child \"b\""},
         BadFile{"symbol A\nclip c Nowhere\nend\n",
                 "broken.clip:2: symbol A: unknown symbol \"Nowhere\""},
         BadFile{"symbol A\nart a circle.svg x=left\nend\n",
@@ -71,7 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"label x 1\n", "broken.clip:1: \"label\" outside a symbol"},
         BadFile{"symbol A\n", "broken.clip:1: symbol A: not closed with end"},
         BadFile{"symbol A frames=5\nart a circle.svg frames=2-3\nkey a 4 x=1\nend\n",
-                "broken.clip:3: symbol A: key frame 4 outside the child's frames 2-3"}));
+                "broken.clip:3: symbol A: key frame 4 outside the child's frames 2-3"},
+        BadFile{"symbol A\nclip again A\nend\n",
+                "broken.clip:2: symbol A: contains itself: A (broken.clip:2) > A"},
+        BadFile{"symbol A\nclip b B\nend\nsymbol B\nart x circle.svg\nclip c C\nend\n"
+                "symbol C\nclip a A\nend\n",
+                "broken.clip:9: symbol C: contains itself: A (broken.clip:2) > B (broken.clip:6) "
+                "> C (broken.clip:9) > A"},
+        BadFile{chainOf(SymbolLibrary::kMaxNesting + 1),
+                "broken.clip:1: symbol S0: clips nest 33 deep in it (at most 32)"}));
 
 }  // namespace
 }  // namespace kelvorn
