@@ -5,6 +5,8 @@
 #include "grind_fixture.hpp"
 #include "runtime/text_field.hpp"
 
+#include <tuple>
+
 namespace kelvorn::game {
 namespace {
 
@@ -213,6 +215,43 @@ TEST_F(Grinding, SlidingIntoTheCentreLosesTheGripUntilTheFingerIsBackOnTheRing) 
     pointer(TouchPhase::Move, around(kGripRadius, angle));
     frames(1);
     EXPECT_EQ(scene().tapFlg, 2);
+}
+
+TEST_F(Grinding, OnlyTheFingerOnTheHandleTurnsTheMillAndLetsGo) {
+    const struct {
+        const char* where;
+        double r, k;  // the second finger, from the axis and below it
+    } seconds[] = {
+        {"off every ring", 320, 200}, {"in the centre", 10, 0}, {"off the screen", 700, 90}};
+    for (const auto& second : seconds) {
+        enter();
+        gripAndCircle(10, 3);
+        sounds();
+        // Each touch of the others gets a frame of its own before the
+        // first finger moves on.
+        const Point knob = around(kGripRadius, angle);
+        for (const auto& [phase, p, id] :
+             {std::tuple{TouchPhase::Down, around(second.r, second.k), 1},
+              {TouchPhase::Move, around(second.r, second.k + 40), 1},
+              {TouchPhase::Down, knob, 2},
+              {TouchPhase::Move, around(kGripRadius, angle + 90), 2},
+              {TouchPhase::Up, around(second.r, second.k + 40), 1},
+              {TouchPhase::Up, around(kGripRadius, angle + 90), 2}}) {
+            pointer(phase, p, id);
+            frames(1);
+            EXPECT_EQ(scene().kelvorn().currentFrame(),
+                      MillMotion::targetFrame(knob.x - kAxisX, knob.y - kAxisY))
+                << second.where;
+        }
+        EXPECT_EQ(scene().tapFlg, 2) << second.where;
+        EXPECT_EQ(plays(sounds(), "ReleaseSound"), 0) << second.where;
+        EXPECT_NE(bubble().serifNum, 0) << second.where;
+        circle(10, 2);
+        EXPECT_EQ(scene().speedLevel(), 2) << second.where;
+        release();
+        frames(1);
+        EXPECT_EQ(scene().tapFlg, 0) << second.where;
+    }
 }
 
 TEST_F(Grinding, TheInnerDiscCriesOutAgainWhenItsLineHasRunOut) {
