@@ -25,6 +25,16 @@ class Grinding : public GrindFixture {
                 started.push_back(e.sound + "@" + e.level);
         return started;
     }
+    // The frames the mill moves by in each of the next `n` frames.
+    std::vector<int> movesOver(int n) {
+        std::vector<int> moves;
+        for (int i = 0; i < n; ++i) {
+            const int before = scene().kelvorn().currentFrame();
+            frames(1);
+            moves.push_back(MillMotion::shortestStep(scene().kelvorn().currentFrame(), before));
+        }
+        return moves;
+    }
 };
 
 TEST_F(Grinding, TheAreaUnderTheFingerIsFoundFromTheRingsDrawnShapes) {
@@ -281,6 +291,50 @@ TEST_F(Grinding, AfterAReleaseTheMillCoastsAndTheStoneFallsSilent) {
     EXPECT_EQ(scene().kanseiFlg, 0);
     EXPECT_EQ(loops(sounds()), std::vector<std::string>{"IshiSound1@volume0"});
     EXPECT_FALSE(scene().talkGauge().visible);
+}
+
+TEST_F(Grinding, AfterGrindingAtLevelZeroTheMillCoastsWithStepsOfAtMostFive) {
+    const struct {
+        const char* how;
+        bool offScreen;
+    } cases[] = {{"finger held still", false}, {"finger off the screen", true}};
+    for (const auto& c : cases) {
+        enter();
+        gripAndCircle(24, 2);  // level 3, eight frames a frame
+        ASSERT_EQ(scene().speedLevel(), 3);
+        ASSERT_EQ(scene().defFrame, 8);
+        Point last = around(kGripRadius, angle);
+        if (c.offScreen) {
+            last = {320, main->fit.stdY - 10.0};
+            pointer(TouchPhase::Move, last);
+            frames(1);
+            ASSERT_EQ(scene().nowAreaNum, -1);
+        } else {
+            frames(12);  // a level falls after twelve slower frames
+        }
+        ASSERT_EQ(scene().speedLevel(), 0) << c.how;
+        ASSERT_EQ(scene().tapFlg, 2) << c.how;
+        pointer(TouchPhase::Up, last);
+        EXPECT_EQ(movesOver(12), (std::vector<int>{4, 3, 3, 2, 2, 1, 1, 1, 1, 0, 0, 0})) << c.how;
+        EXPECT_EQ(scene().kanseiFlg, 0) << c.how;
+    }
+}
+
+TEST_F(Grinding, EveryReleaseStartsANewEvaluationWindow) {
+    for (const int before : {1, 40, 84}) {
+        enter();
+        gripAndCircle(10, before);
+        release();
+        frames(30);
+        ASSERT_EQ(bubble().checkMode(), 0) << before;
+        grip();
+        frames(1);
+        circle(10, 84);
+        EXPECT_EQ(bubble().checkMode(), 0) << "a verdict after a hold of " << before;
+        circle(10, 1);
+        EXPECT_EQ(bubble().checkMode(), Fukidashi::MODE_POS) << before;
+        EXPECT_EQ(bubble().serifNum, 3) << before;
+    }
 }
 
 TEST_F(Grinding, TheSpeedReadOutAveragesTwelveFrames) {
