@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "grind/sokudo_meter.hpp"
@@ -124,6 +125,8 @@ class GameScene1 : public Scene {
 
     // Input.
     void attachTapEvents();
+    // A touch of another finger while one holds the handle.
+    bool otherThanGrip(const TouchEvent& event) const;
     void _trackPointer(const TouchEvent& event);
     void _gripHandle(const TouchEvent& event);
     void _releaseHandle(const TouchEvent& event);
@@ -169,6 +172,8 @@ class GameScene1 : public Scene {
     ChangePopStandIn& changePop_;
     SokudoMeter sokudo_;
     Stage* liveStage_ = nullptr;
+    // The pointer holding the handle; the mill follows no other until it lifts.
+    std::optional<int> gripPointer_;
     platform::ChannelId ishiChannel_ = platform::kNoChannel;
     bool voiceListening_ = false;
     // Keys written every grinding frame, made once.

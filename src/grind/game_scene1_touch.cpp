@@ -18,20 +18,29 @@ void GameScene1::click() const {
     sounds.clickSound.play(levels.clickVolume);
 }
 
+bool GameScene1::otherThanGrip(const TouchEvent& event) const {
+    return gripPointer_.has_value() && event.pointerId != *gripPointer_;
+}
+
 void GameScene1::_trackPointer(const TouchEvent& event) {
+    if (otherThanGrip(event)) return;
     const Point p = globalToLocal({event.stageX, event.stageY});
     mouseX = p.x;
     mouseY = p.y;
 }
 
 void GameScene1::_gripHandle(const TouchEvent& event) {
+    if (otherThanGrip(event)) return;
+    gripPointer_ = event.pointerId;
     tapFlg = 1;
     const Point p = globalToLocal({event.stageX, event.stageY});
     prevMouseX = static_cast<int>(p.x);
     prevMouseY = static_cast<int>(p.y);
 }
 
-void GameScene1::_releaseHandle(const TouchEvent&) {
+void GameScene1::_releaseHandle(const TouchEvent& event) {
+    if (otherThanGrip(event)) return;
+    gripPointer_.reset();
     tapFlg = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "runtime/debug_log.hpp"
+#include "runtime/phrase_breaks.hpp"
 
 namespace kelvorn::game {
 
@@ -43,6 +44,21 @@ std::string_view trimmed(std::string_view s) {
     if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
+}
+
+// The file marks phrase breaks with "|", which the bubble knows as the
+// invisible mark it breaks lines after.
+std::string withPhraseMarks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        if (c == '|') {
+            out += kPhraseMark;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 bool toInt(std::string_view s, int& out) {
@@ -96,7 +112,7 @@ class Parser {
         }
         const auto i = static_cast<std::size_t>(chara_ - 1);
         const auto j = static_cast<std::size_t>(slot);
-        t_.serif[i][j] = std::string(trimmed(raw.substr(tab2 + 1)));
+        t_.serif[i][j] = withPhraseMarks(trimmed(raw.substr(tab2 + 1)));
         t_.hyoujou[i][j] = expression >= 1 && expression <= kExpressionMax ? expression : 1;
         ++filled_;
     }

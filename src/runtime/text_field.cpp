@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtime/painter.hpp"
+#include "runtime/phrase_breaks.hpp"
 
 namespace kelvorn {
 
@@ -21,8 +22,33 @@ void setFontOptions(PangoContext* context) {
     cairo_font_options_destroy(options);
 }
 
-PangoLayout* makeLayout(cairo_t* cr, const TextStyle& style, const std::string& text,
-                        double scale) {
+bool overflows(PangoLayout* layout) {
+    const int width = pango_layout_get_width(layout);
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l != nullptr; l = l->next) {
+        PangoRectangle extents{};
+        pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), nullptr, &extents);
+        if (extents.width > width) return true;
+    }
+    return false;
+}
+
+// Lines break only between the phrases a text marks; a phrase too wide
+// for the box alone gives way to breaks anywhere rather than spill out.
+void breakBetweenPhrases(PangoLayout* layout, const std::vector<ByteRange>& phrases) {
+    if (phrases.empty()) return;
+    PangoAttrList* attributes = pango_attr_list_new();
+    for (const ByteRange& phrase : phrases) {
+        PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
+        keep->start_index = static_cast<guint>(phrase.begin);
+        keep->end_index = static_cast<guint>(phrase.end);
+        pango_attr_list_insert(attributes, keep);
+    }
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    if (overflows(layout)) pango_layout_set_attributes(layout, nullptr);
+}
+
+PangoLayout* makeLayout(cairo_t* cr, const TextStyle& style, const PhraseText& text, double scale) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     setFontOptions(pango_layout_get_context(layout));
     pango_layout_context_changed(layout);
@@ -39,7 +65,8 @@ PangoLayout* makeLayout(cairo_t* cr, const TextStyle& style, const std::string& 
                                        : style.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                          : PANGO_ALIGN_LEFT);
     pango_layout_set_spacing(layout, static_cast<int>(style.lineSpacing * scale * PANGO_SCALE));
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    pango_layout_set_text(layout, text.shown.c_str(), static_cast<int>(text.shown.size()));
+    if (style.width > 0) breakBetweenPhrases(layout, text.phrases);
     return layout;
 }
 
@@ -86,7 +113,7 @@ void TextField::setAlign(TextAlign align) {
 std::unique_ptr<Raster> TextField::layoutAt(double scale, Rect* logical) const {
     cairo_surface_t* probe = Raster::newSurface(1, 1);
     cairo_t* probeCr = cairo_create(probe);
-    PangoLayout* layout = makeLayout(probeCr, style_, text_, scale);
+    PangoLayout* layout = makeLayout(probeCr, style_, phraseText(text_), scale);
     PangoRectangle ink{}, extents{};
     pango_layout_get_pixel_extents(layout, &ink, &extents);
     const double boxWidth = style_.width > 0 ? style_.width * scale : extents.width;
@@ -112,6 +139,30 @@ std::unique_ptr<Raster> TextField::layoutAt(double scale, Rect* logical) const {
     cairo_destroy(probeCr);
     cairo_surface_destroy(probe);
     return std::make_unique<Raster>(surface, Point{left / scale, top / scale}, scale);
+}
+
+std::vector<std::string> TextField::lines() const {
+    cairo_surface_t* probe = Raster::newSurface(1, 1);
+    cairo_t* cr = cairo_create(probe);
+    const PhraseText marked = phraseText(text_);
+    PangoLayout* layout = makeLayout(cr, style_, marked, 1.0);
+    // Each line runs to where the next begins, so it keeps the mark it broke after.
+    std::vector<std::size_t> starts;
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l != nullptr; l = l->next)
+        starts.push_back(
+            static_cast<std::size_t>(static_cast<PangoLayoutLine*>(l->data)->start_index));
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t begin = marked.source[starts[i]];
+        std::size_t end = i + 1 < starts.size() ? marked.source[starts[i + 1]] : text_.size();
+        // A paragraph's end is no part of its last line.
+        if (end > begin && text_[end - 1] == '\n') --end;
+        shown.push_back(text_.substr(begin, end - begin));
+    }
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(probe);
+    return shown;
 }
 
 Rect TextField::contentBounds() const {

@@ -1,8 +1,10 @@
 // A text field: Japanese text laid out once per string and style by Pango.
+// In a box of fixed width, lines break between phrases (phrase_breaks.hpp).
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/display_object.hpp"
 #include "runtime/raster.hpp"
@@ -22,6 +24,8 @@ class TextField : public DisplayObject {
     void setColor(unsigned rgb);
     void setSize(double size);
     void setAlign(TextAlign align);
+    // The text of each line as laid out in the box, marks and all.
+    std::vector<std::string> lines() const;
 
     Rect contentBounds() const override;
     void paintContent(Painter& painter, const Matrix& toScreen, double alpha,

@@ -159,7 +159,9 @@ TEST(SerifFile, EveryLineIsOneBubbleLine) {
         int usual = 0;
         for (const auto& line : chara.lines) {
             std::size_t length = 0;
-            ASSERT_TRUE(codePoints(line.text, length)) << "not UTF-8, " << label(chara, line);
+            std::string shown = line.text;  // the phrase marks "|" take no room
+            std::erase(shown, '|');
+            ASSERT_TRUE(codePoints(shown, length)) << "not UTF-8, " << label(chara, line);
             EXPECT_GT(length, 0u) << label(chara, line);
             EXPECT_LE(length, kLongest) << label(chara, line);
             if (length >= kUsualShortest && length <= kUsualLongest) ++usual;

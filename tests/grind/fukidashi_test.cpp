@@ -153,5 +153,18 @@ TEST_F(Bubble, FreeTalksComeInTurnAndTheTurnIsSavedAfterFifteen) {
     }
 }
 
+TEST_F(Bubble, ACharacterTellsItsFifteenFreeTalksInTurnThenStartsAgain) {
+    for (int talk = 1; talk <= Fukidashi::FREE_SERIF_MAX + 1; ++talk) {
+        const int turn = (talk - 1) % Fukidashi::FREE_SERIF_MAX + 1;
+        const int next = turn % Fukidashi::FREE_SERIF_MAX + 1;
+        ASSERT_TRUE(bubble().setFreeTalk(2)) << "talk " << talk;
+        EXPECT_EQ(bubble().freeSerifNum, turn) << "talk " << talk;
+        EXPECT_EQ(bubble().text(), KelvornPro::getCharaSerif(2, 19 + 3 * (turn - 1)))
+            << "talk " << talk;
+        EXPECT_EQ(recordInt(keys::talkNum(1)), next) << "talk " << talk;
+        bubble().deleteFukidashi();
+    }
+}
+
 }  // namespace
 }  // namespace kelvorn::game

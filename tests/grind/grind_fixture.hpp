@@ -40,7 +40,9 @@ class GrindFixture : public ShellFixture {
         const double a = k * std::numbers::pi / 180;
         return {kAxisX + r * std::sin(a), kAxisY + r * std::cos(a)};
     }
-    void pointer(TouchPhase phase, Point p) { platform->stage().touch(phase, 0, p.x, p.y); }
+    void pointer(TouchPhase phase, Point p, int id = 0) {
+        platform->stage().touch(phase, id, p.x, p.y);
+    }
     // A tap on a control that may take its scene away on touch-down.
     void press(const std::string& path) {
         const Rect b = at(path).stageBounds();

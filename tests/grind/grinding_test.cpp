@@ -5,6 +5,8 @@
 #include "grind_fixture.hpp"
 #include "runtime/text_field.hpp"
 
+#include <tuple>
+
 namespace kelvorn::game {
 namespace {
 
@@ -22,6 +24,16 @@ class Grinding : public GrindFixture {
             if (e.event == "play" && e.repeats == GameScene1::ISHI_LOOP_REPEATS)
                 started.push_back(e.sound + "@" + e.level);
         return started;
+    }
+    // The frames the mill moves by in each of the next `n` frames.
+    std::vector<int> movesOver(int n) {
+        std::vector<int> moves;
+        for (int i = 0; i < n; ++i) {
+            const int before = scene().kelvorn().currentFrame();
+            frames(1);
+            moves.push_back(MillMotion::shortestStep(scene().kelvorn().currentFrame(), before));
+        }
+        return moves;
     }
 };
 
@@ -215,6 +227,43 @@ TEST_F(Grinding, SlidingIntoTheCentreLosesTheGripUntilTheFingerIsBackOnTheRing) 
     EXPECT_EQ(scene().tapFlg, 2);
 }
 
+TEST_F(Grinding, OnlyTheFingerOnTheHandleTurnsTheMillAndLetsGo) {
+    const struct {
+        const char* where;
+        double r, k;  // the second finger, from the axis and below it
+    } seconds[] = {
+        {"off every ring", 320, 200}, {"in the centre", 10, 0}, {"off the screen", 700, 90}};
+    for (const auto& second : seconds) {
+        enter();
+        gripAndCircle(10, 3);
+        sounds();
+        // Each touch of the others gets a frame of its own before the
+        // first finger moves on.
+        const Point knob = around(kGripRadius, angle);
+        for (const auto& [phase, p, id] :
+             {std::tuple{TouchPhase::Down, around(second.r, second.k), 1},
+              {TouchPhase::Move, around(second.r, second.k + 40), 1},
+              {TouchPhase::Down, knob, 2},
+              {TouchPhase::Move, around(kGripRadius, angle + 90), 2},
+              {TouchPhase::Up, around(second.r, second.k + 40), 1},
+              {TouchPhase::Up, around(kGripRadius, angle + 90), 2}}) {
+            pointer(phase, p, id);
+            frames(1);
+            EXPECT_EQ(scene().kelvorn().currentFrame(),
+                      MillMotion::targetFrame(knob.x - kAxisX, knob.y - kAxisY))
+                << second.where;
+        }
+        EXPECT_EQ(scene().tapFlg, 2) << second.where;
+        EXPECT_EQ(plays(sounds(), "ReleaseSound"), 0) << second.where;
+        EXPECT_NE(bubble().serifNum, 0) << second.where;
+        circle(10, 2);
+        EXPECT_EQ(scene().speedLevel(), 2) << second.where;
+        release();
+        frames(1);
+        EXPECT_EQ(scene().tapFlg, 0) << second.where;
+    }
+}
+
 TEST_F(Grinding, TheInnerDiscCriesOutAgainWhenItsLineHasRunOut) {
     gripAndCircle(10, 1);
     std::vector<int> hiddenAt;
@@ -242,6 +291,50 @@ TEST_F(Grinding, AfterAReleaseTheMillCoastsAndTheStoneFallsSilent) {
     EXPECT_EQ(scene().kanseiFlg, 0);
     EXPECT_EQ(loops(sounds()), std::vector<std::string>{"IshiSound1@volume0"});
     EXPECT_FALSE(scene().talkGauge().visible);
+}
+
+TEST_F(Grinding, AfterGrindingAtLevelZeroTheMillCoastsWithStepsOfAtMostFive) {
+    const struct {
+        const char* how;
+        bool offScreen;
+    } cases[] = {{"finger held still", false}, {"finger off the screen", true}};
+    for (const auto& c : cases) {
+        enter();
+        gripAndCircle(24, 2);  // level 3, eight frames a frame
+        ASSERT_EQ(scene().speedLevel(), 3);
+        ASSERT_EQ(scene().defFrame, 8);
+        Point last = around(kGripRadius, angle);
+        if (c.offScreen) {
+            last = {320, main->fit.stdY - 10.0};
+            pointer(TouchPhase::Move, last);
+            frames(1);
+            ASSERT_EQ(scene().nowAreaNum, -1);
+        } else {
+            frames(12);  // a level falls after twelve slower frames
+        }
+        ASSERT_EQ(scene().speedLevel(), 0) << c.how;
+        ASSERT_EQ(scene().tapFlg, 2) << c.how;
+        pointer(TouchPhase::Up, last);
+        EXPECT_EQ(movesOver(12), (std::vector<int>{4, 3, 3, 2, 2, 1, 1, 1, 1, 0, 0, 0})) << c.how;
+        EXPECT_EQ(scene().kanseiFlg, 0) << c.how;
+    }
+}
+
+TEST_F(Grinding, EveryReleaseStartsANewEvaluationWindow) {
+    for (const int before : {1, 40, 84}) {
+        enter();
+        gripAndCircle(10, before);
+        release();
+        frames(30);
+        ASSERT_EQ(bubble().checkMode(), 0) << before;
+        grip();
+        frames(1);
+        circle(10, 84);
+        EXPECT_EQ(bubble().checkMode(), 0) << "a verdict after a hold of " << before;
+        circle(10, 1);
+        EXPECT_EQ(bubble().checkMode(), Fukidashi::MODE_POS) << before;
+        EXPECT_EQ(bubble().serifNum, 3) << before;
+    }
 }
 
 TEST_F(Grinding, TheSpeedReadOutAveragesTwelveFrames) {

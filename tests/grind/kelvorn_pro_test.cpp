@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "runtime/phrase_breaks.hpp"
+
 namespace kelvorn::game {
 namespace {
 
@@ -57,13 +59,15 @@ TEST_F(SpeechTable, ADamagedFileKeepsWhatItCanReadAndLeavesTheRestEmpty) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("kelvorn-serif-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(path)
-        << "[chara 2]\n0\t5\tあれ？\n1\t9\t外だよ\n2\tx\t壊れた行\n[chara 40]\n3\t1\tだれ\n";
+        << "[chara 2]\n0\t5\tあれ？\n1\t9\t外だよ\n2\tx\t壊れた行\n3\t1\t外の|輪だよ\n"
+           "[chara 40]\n3\t1\tだれ\n";
     EXPECT_FALSE(KelvornPro::loadFile(path.string()));
     EXPECT_EQ(KelvornPro::getCharaSerif(2, 0), "あれ？");
     EXPECT_EQ(KelvornPro::getHyoujouNum(2, 0), 5);
     EXPECT_EQ(KelvornPro::getCharaSerif(2, 1), "外だよ");
     EXPECT_EQ(KelvornPro::getHyoujouNum(2, 1), 1);  // an expression outside 1..5
     EXPECT_EQ(KelvornPro::getCharaSerif(2, 2), "");
+    EXPECT_EQ(KelvornPro::getCharaSerif(2, 3), "外の" + std::string(kPhraseMark) + "輪だよ");
     EXPECT_EQ(KelvornPro::getCharaSerif(1, 0), "");
     EXPECT_FALSE(KelvornPro::loadFile(path.string() + ".missing"));
     EXPECT_EQ(KelvornPro::getCharaSerif(2, 0), "あれ？");  // a missing file changes nothing

@@ -136,5 +136,32 @@ TEST_F(SceneStart, TheLayoutStretchesToATallScreen) {
     EXPECT_FALSE(scene().require("sokudoHyouji").mouseEnabled);
 }
 
+TEST_F(SceneStart, TheSpeedReadOutStaysClearOfTheBubbleAndThePanelsOnEveryScreen) {
+    const struct {
+        int width, height;
+    } screens[] = {{640, 960}, {1080, 1920}, {1125, 2436}, {1080, 2400}, {1536, 2048}};
+    for (const auto& screen : screens) {
+        screenWidth = screen.width;
+        screenHeight = screen.height;
+        enter();
+        const std::string on = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        auto& readOut = scene().require<TextField>("sokudoHyouji");
+        const double lineHeight = readOut.stageBounds().height;
+        readOut.setText("速度：180km/h");  // the fastest the mill can turn
+        const Rect shown = readOut.stageBounds();
+        EXPECT_EQ(shown.height, lineHeight) << on << ": the read-out takes two lines";
+        bubble().dispPosSerif(1, 3);
+        scene().require("talk_gauge").visible = true;
+        for (const char* other : {"fukidashi", "konaHyouji", "talk_gauge", "sozai_gauge"})
+            EXPECT_FALSE(shown.intersects(scene().require(other).stageBounds()))
+                << on << " " << other;
+        const ScreenFit& fit = main->fit;
+        const Rect visible{static_cast<double>(fit.stdX), static_cast<double>(fit.stdY),
+                           static_cast<double>(fit.displayWidth),
+                           static_cast<double>(fit.displaynHeight)};
+        EXPECT_EQ(shown.intersected(visible), shown) << on << ": off the screen";
+    }
+}
+
 }  // namespace
 }  // namespace kelvorn::game

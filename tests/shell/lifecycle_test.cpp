@@ -1,5 +1,6 @@
 // Pausing, resuming, the long-absence return to the title, and exit.
 #include "shell_fixture.hpp"
+#include "stored_state.hpp"
 
 namespace kelvorn::game {
 namespace {
@@ -36,6 +37,19 @@ TEST_F(Lifecycle, PausingStopsMusicMutesStoresTheTimeAndStopsFrames) {
     const auto framesBefore = platform->stage().tickCount();
     frames(24);
     EXPECT_EQ(platform->stage().tickCount(), framesBefore);
+}
+
+TEST_F(Lifecycle, ThePauseTimeReachesBothSavedCopies) {
+    platform->lifecycle().deactivate();
+    const std::int64_t paused = platform->clock().unixSeconds();
+    const kelvorn::testing::StoredState stored(dir / "storage");
+    const auto primary = stored.recordFile("kelvorn_prim");
+    const auto secondary = stored.localStore("kelvorn_seco");
+    for (const auto& [copy, record] :
+         {std::pair{"kelvorn_prim", primary}, {"kelvorn_seco", secondary}}) {
+        ASSERT_TRUE(record.has_value()) << copy;
+        EXPECT_EQ(save::readInt(*record, save::keys::lastAppData, 0), paused) << copy;
+    }
 }
 
 TEST_F(Lifecycle, ResumingShortlyAfterKeepsTheSceneRestartsTheMusicAndOffersTheInterstitial) {

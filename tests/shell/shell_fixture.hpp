@@ -28,6 +28,8 @@ class ShellFixture : public ::testing::Test {
     std::unique_ptr<headless::HeadlessPlatform> platform;
     std::shared_ptr<Main> main;
     std::vector<std::string> logLines;
+    // A screen other than the device's, in pixels, when not 0.
+    int screenWidth = 0, screenHeight = 0;
 
     void TearDown() override {
         quit();
@@ -40,6 +42,10 @@ class ShellFixture : public ::testing::Test {
         save::MyFileObject::resetRun();
         headless::HeadlessOptions options;
         options.device = *headless::deviceProfile(device);
+        if (screenWidth > 0) {
+            options.device.screenResolutionX = screenWidth;
+            options.device.screenResolutionY = screenHeight;
+        }
         options.storageDirectory = dir / "storage";
         options.render = false;
         options.assets = {KELVORN_TEST_ASSET_DIR, KELVORN_TEST_GENERATED_ASSET_DIR};
