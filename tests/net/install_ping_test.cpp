@@ -63,7 +63,9 @@ TEST_F(InstallPing, OnIOSThePingCarriesOsOne) {
 }
 
 TEST_F(InstallPing, AnOfflineStartWritesNothingAndTheNextStartPingsAgain) {
-    const nlohmann::json offline = launchOnce("127.0.0.1:" + std::to_string(closedPort()));
+    const ClosedPort closed;
+    ASSERT_GT(closed.port(), 0);
+    const nlohmann::json offline = launchOnce("127.0.0.1:" + std::to_string(closed.port()));
     EXPECT_FALSE(offline.contains("install"));
     ServiceProcess service(dir / "service.db");
     ASSERT_TRUE(service.running());

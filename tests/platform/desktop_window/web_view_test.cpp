@@ -87,7 +87,8 @@ TEST_F(WebViews, APageThatCannotLoadReportsAnError) {
     view->setHandlers({[] {}, [&](const std::string& reason) { error = reason; }, nullptr});
     view->setRect({20, 20, 600, 500});
     view->attach();
-    view->load("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    const ClosedPort closed;
+    view->load("http://127.0.0.1:" + std::to_string(closed.port()) + "/");
     ASSERT_TRUE(spinUntil([&] { return !error.empty(); }));
 }
 

@@ -1,18 +1,18 @@
 #include "postgres_server.hpp"
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <pqxx/pqxx>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "child_process.hpp"
@@ -42,19 +42,26 @@ fs::path serverPrograms() {
     return best;
 }
 
-int freeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
+// The server takes no TCP connections at all: its one socket lives in the
+// cluster's own directory, so servers of tests running side by side can
+// never meet on a port. The port number only names that socket's file.
+constexpr const char* kSocketPort = "5432";
+
+// A value made safe for the query of a postgresql:// address.
+std::string queryValue(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
     }
-    close(fd);
-    return port;
+    return out;
 }
 
 // The account the cluster runs as: ourselves, unless we are root.
@@ -123,20 +130,17 @@ void PostgresServer::start() {
         close(logFd);
         throw std::runtime_error("initdb failed (" + std::to_string(initdb) + "):\n" + tail(log));
     }
-    port_ = freeLoopbackPort();
     // Durability settings are off: the cluster is thrown away after the run.
-    pid_ = spawn(
-        {{(bin / "postgres").string(), "-D", data, "-p", std::to_string(port_), "-k", root_, "-c",
-          "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
-          "full_page_writes=off", "-c", "max_connections=100"},
-         logFd,
-         logFd,
-         account,
-         true});
+    pid_ = spawn({{(bin / "postgres").string(), "-D", data, "-p", kSocketPort, "-k", root_, "-c",
+                   "listen_addresses=", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
+                   "full_page_writes=off", "-c", "max_connections=100"},
+                  logFd,
+                  logFd,
+                  account,
+                  true});
     close(logFd);
 
-    const std::string address =
-        "postgresql://" + std::string(kUser) + "@127.0.0.1:" + std::to_string(port_) + "/postgres";
+    const std::string address = addressOf("postgres");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (true) {
         try {
@@ -172,12 +176,15 @@ std::string PostgresServer::freshDatabase() {
     // (database names cannot be bound parameters).
     std::string name = "t";
     name.append(std::to_string(getpid())).append("_").append(std::to_string(++databases_));
-    const std::string base =
-        "postgresql://" + std::string(kUser) + "@127.0.0.1:" + std::to_string(port_) + "/";
-    pqxx::connection admin(base + "postgres");
+    pqxx::connection admin(addressOf("postgres"));
     pqxx::nontransaction statement(admin);
     statement.exec("CREATE DATABASE " + name);
-    return base + name;
+    return addressOf(name);
+}
+
+std::string PostgresServer::addressOf(const std::string& database) const {
+    return "postgresql://" + std::string(kUser) + "@/" + database + "?host=" + queryValue(root_) +
+           "&port=" + kSocketPort;
 }
 
 }  // namespace kelvorn::service::test

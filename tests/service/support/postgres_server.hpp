@@ -1,6 +1,7 @@
 // A throw-away PostgreSQL server for the tests of the PostgreSQL back-end,
 // built from the programs of Debian's postgresql package: a new cluster in a
-// temporary directory, on a free loopback port, trusting local connections.
+// temporary directory, reached only through a Unix socket in that directory
+// and trusting local connections.
 // PostgreSQL refuses to run as root, so under root the cluster belongs to
 // the "postgres" account (or "nobody") and the programs run as that account.
 //
@@ -32,11 +33,12 @@ class PostgresServer {
   private:
     PostgresServer();
     void start();
+    // A postgresql:// address of `database` through the private socket.
+    std::string addressOf(const std::string& database) const;
 
     State state_ = State::Missing;
     std::string problem_;
     std::string root_;  // the temporary directory holding cluster, socket and logs
-    int port_ = 0;
     int pid_ = -1;
     int databases_ = 0;
 };

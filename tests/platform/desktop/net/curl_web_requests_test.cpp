@@ -1,12 +1,8 @@
 #include "platform/desktop/net/curl_web_requests.hpp"
 
-#include <arpa/inet.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +15,7 @@
 
 #include "platform/desktop/net/curl_global.hpp"
 #include "platform/desktop/net/glib_curl_driver.hpp"
+#include "support/loopback.hpp"
 
 namespace kelvorn::desktop {
 namespace {
@@ -68,19 +65,6 @@ class LocalServer {
     std::condition_variable released_;
     bool release_ = false;
 };
-
-// A port nobody listens on: bound once, then closed again.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 struct Outcome {
     std::optional<platform::WebResponse> response;
@@ -182,9 +166,10 @@ TEST_F(CurlWebRequestsTest, AnswersCompleteWithStatusAndBody) {
 
 TEST_F(CurlWebRequestsTest, FailuresAndRefusedAddressesEndInAnError) {
     requests_.setRequestTimeout(300ms);
+    const testing::ClosedPort closed;
     const std::vector<std::string> addresses = {
-        "http://127.0.0.1:" + std::to_string(closedPort()) + "/",  // connection refused
-        server_.url("/stall"),                                     // times out
+        "http://127.0.0.1:" + std::to_string(closed.port()) + "/",  // connection refused
+        server_.url("/stall"),                                      // times out
         "ftp://127.0.0.1/file",
         "file:///etc/passwd",
         "javascript:alert(1)",
