@@ -162,6 +162,9 @@ std::string errorPage(int status, std::string_view reason) {
         case 404:
             title = "404 Not Found";
             break;
+        case 405:
+            title = "Not allowed (405)";
+            break;
         default:
             title = fmt::format("Not available ({})", status);
             break;

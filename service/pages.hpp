@@ -22,7 +22,7 @@ std::string promotionPage(int width, int height);          // the whole catalogu
 // Answer for a slot that is to stay empty, e.g. for a version without ads.
 std::string noAdPage();
 
-// Error answers: 400 (with the short reason), 404, 500.
+// Error answers: 400 (with the short reason), 404, 405, 500.
 std::string errorPage(int status, std::string_view reason);
 
 // Text made safe to place in HTML content or a quoted attribute.

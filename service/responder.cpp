@@ -42,10 +42,13 @@ std::int64_t Responder::systemClockMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-Answer Responder::answer(Listener listener, std::string_view path,
+Answer Responder::answer(Method method, Listener listener, std::string_view path,
                          std::string_view rawQuery) const {
     const auto endpoint = endpointAt(listener, path);
     if (!endpoint) return htmlAnswer(404, errorPage(404, {}));
+    // A HEAD request is a look at the answer, never a ping or a registration:
+    // link checkers and proxies send them on their own.
+    if (method != Method::Get && records(*endpoint)) return htmlAnswer(405, errorPage(405, {}));
     if (const auto fault = settings_.faults.answerFault(path)) {
         switch (*fault) {
             case FaultMode::Drop:

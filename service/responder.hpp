@@ -15,6 +15,9 @@
 
 namespace kelvorn::service {
 
+// The methods that reach the responder; the listeners refuse all others.
+enum class Method { Get, Head };
+
 struct Answer {
     int status = 200;
     std::string contentType = "text/html; charset=utf-8";
@@ -38,7 +41,8 @@ class Responder {
     // Safe to call from many threads at once. Slowness is the caller's to
     // apply (see FaultPlan::slows), since only the caller knows how to wait
     // without holding up a shutdown.
-    Answer answer(Listener listener, std::string_view path, std::string_view rawQuery) const;
+    Answer answer(Method method, Listener listener, std::string_view path,
+                  std::string_view rawQuery) const;
 
     const ResponderSettings& settings() const { return settings_; }
 

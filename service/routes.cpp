@@ -10,7 +10,11 @@ std::optional<Endpoint> endpointAt(Listener listener, std::string_view path) {
 }
 
 bool isPage(Endpoint endpoint) {
-    return endpoint != Endpoint::Install && endpoint != Endpoint::PushRegist;
+    return !records(endpoint);
+}
+
+bool records(Endpoint endpoint) {
+    return endpoint == Endpoint::Install || endpoint == Endpoint::PushRegist;
 }
 
 }  // namespace kelvorn::service

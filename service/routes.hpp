@@ -39,4 +39,8 @@ std::optional<Endpoint> endpointAt(Listener listener, std::string_view path);
 // must carry a title the game can judge.
 bool isPage(Endpoint endpoint);
 
+// True for the endpoints that keep what they are sent (the install ping and
+// push registrations).
+bool records(Endpoint endpoint);
+
 }  // namespace kelvorn::service

@@ -67,22 +67,24 @@ void Service::configure(httplib::Server& server, Listener listener) {
     server.set_write_timeout(5);
     // Only GET requests with a query are served; a body is never needed.
     server.set_payload_max_length(1024);
-    server.Get(
-        ".*", [this, listener](const httplib::Request& request, httplib::Response& response) {
-            if (options_.responder.faults.slows(request.path)) waitSlowly();
-            Answer answer = responder_.answer(listener, request.path, queryOf(request.target));
-            response.status = answer.status;
-            response.set_header("Cache-Control", "no-store");
-            if (answer.drop) {
-                // The headers promise a body that never comes, so the client sees
-                // the connection cut as a network error.
-                response.set_content_provider(
-                    4096, answer.contentType,
-                    [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-                return;
-            }
-            response.set_content(answer.body, answer.contentType);
-        });
+    server.Get(".*", [this, listener](const httplib::Request& request,
+                                      httplib::Response& response) {
+        if (options_.responder.faults.slows(request.path)) waitSlowly();
+        const Method method = request.method == "HEAD" ? Method::Head : Method::Get;
+        Answer answer = responder_.answer(method, listener, request.path, queryOf(request.target));
+        response.status = answer.status;
+        response.set_header("Cache-Control", "no-store");
+        if (answer.status == 405) response.set_header("Allow", "GET");
+        if (answer.drop) {
+            // The headers promise a body that never comes, so the client sees
+            // the connection cut as a network error.
+            response.set_content_provider(
+                4096, answer.contentType,
+                [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        response.set_content(answer.body, answer.contentType);
+    });
     // Requests the handler never saw (other methods, malformed lines) still
     // get a page the game reads as an empty slot.
     const httplib::Server::HandlerWithResponse errorHandler = [](const httplib::Request&,

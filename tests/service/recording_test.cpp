@@ -80,6 +80,43 @@ TEST_P(RecordingTest, ParallelRequestsAreAllAnsweredAndRecorded) {
     EXPECT_EQ(rams.size(), static_cast<std::size_t>(kThreads * kEach));
 }
 
+// Only GET keeps anything; a HEAD of a page is the page without its body.
+TEST_P(RecordingTest, OnlyGetRecordsAndHeadIsRefusedWhereGetWouldRecord) {
+    startService();
+    const struct {
+        bool head;
+        bool push;
+        std::string target;
+        int status;
+        std::int64_t installs;  // counts after the request
+        std::int64_t registrations;
+    } steps[] = {
+        {true, false, kInstallPath + "?" + kInstallQuery, 405, 0, 0},
+        {true, true, kRegistPath + "?" + kRegistQuery, 405, 0, 0},
+        {true, false, kFooterPath + "?" + kPageQuery, 200, 0, 0},
+        {false, false, kInstallPath + "?" + kInstallQuery, 200, 1, 0},
+        {false, true, kRegistPath + "?" + kRegistQuery, 200, 1, 1},
+        {true, false, kInstallPath + "?" + kInstallQuery, 405, 1, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE((step.head ? "HEAD " : "GET ") + step.target);
+        httplib::Client client("127.0.0.1", step.push ? service().pushPort() : service().port());
+        const auto result =
+            step.head ? client.Head(step.target.c_str()) : client.Get(step.target.c_str());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, step.status);
+        if (step.status == 405) {
+            EXPECT_EQ(result->get_header_value("Allow"), "GET");
+        }
+        if (step.head) {
+            EXPECT_TRUE(result->body.empty());
+        }
+        const Recorded now = recorded();
+        EXPECT_EQ(now.installCount, step.installs);
+        EXPECT_EQ(now.registrationCount, step.registrations);
+    }
+}
+
 TEST_P(RecordingTest, SqlInjectionThroughTheQueryIsRefusedAndHarmsNothing) {
     startService();
     ASSERT_EQ(get(kInstallPath + "?" + kInstallQuery)->status, 200);
