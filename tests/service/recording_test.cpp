@@ -117,6 +117,54 @@ TEST_P(RecordingTest, OnlyGetRecordsAndHeadIsRefusedWhereGetWouldRecord) {
     }
 }
 
+// Each table refuses a row after taking it, as a full disk or a broken
+// constraint would: the insert must be undone, not just reported.
+void refuseEveryRow(Backend backend, const std::string& address) {
+    if (backend == Backend::Sqlite) {
+        runSql(backend, address, R"sql(
+            CREATE TRIGGER refuse_install AFTER INSERT ON install_ping
+                BEGIN SELECT RAISE(ABORT, 'refused'); END;
+            CREATE TRIGGER refuse_registration AFTER INSERT ON push_registration
+                BEGIN SELECT RAISE(ABORT, 'refused'); END;)sql");
+        return;
+    }
+    runSql(backend, address, R"sql(
+        CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql
+            AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$;
+        CREATE TRIGGER refuse_install AFTER INSERT ON install_ping
+            FOR EACH ROW EXECUTE FUNCTION refuse_row();
+        CREATE TRIGGER refuse_registration AFTER INSERT ON push_registration
+            FOR EACH ROW EXECUTE FUNCTION refuse_row();)sql");
+}
+
+void takeRowsAgain(Backend backend, const std::string& address) {
+    runSql(backend, address,
+           backend == Backend::Sqlite
+               ? "DROP TRIGGER refuse_install; DROP TRIGGER refuse_registration;"
+               : "DROP TRIGGER refuse_install ON install_ping; "
+                 "DROP TRIGGER refuse_registration ON push_registration;");
+}
+
+TEST_P(RecordingTest, AStoreFailureAnswers500AndKeepsNothingUntilTheStoreRecovers) {
+    startService();
+    refuseEveryRow(GetParam(), address());
+    const auto ping = get(kInstallPath + "?" + kInstallQuery);
+    const auto regist = getPush(kRegistPath + "?" + kRegistQuery);
+    for (const auto* answer : {&ping, &regist}) {
+        ASSERT_TRUE(*answer);
+        EXPECT_EQ((*answer)->status, 500);
+        EXPECT_FALSE(gameTakesAsAd(titleOf((*answer)->body)));
+    }
+    EXPECT_TRUE(nothingRecorded());
+
+    takeRowsAgain(GetParam(), address());
+    EXPECT_EQ(get(kInstallPath + "?" + kInstallQuery)->status, 200);
+    EXPECT_EQ(getPush(kRegistPath + "?" + kRegistQuery)->status, 200);
+    const Recorded now = recorded();
+    EXPECT_EQ(now.installCount, 1);
+    EXPECT_EQ(now.registrationCount, 1);
+}
+
 TEST_P(RecordingTest, SqlInjectionThroughTheQueryIsRefusedAndHarmsNothing) {
     startService();
     ASSERT_EQ(get(kInstallPath + "?" + kInstallQuery)->status, 200);

@@ -1,5 +1,10 @@
 #include "backend.hpp"
 
+#include <sqlite3.h>
+
+#include <pqxx/pqxx>
+#include <stdexcept>
+
 #include "postgres_server.hpp"
 
 namespace kelvorn::service::test {
@@ -10,6 +15,22 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
 
 void PrintTo(Backend backend, std::ostream* out) {
     *out << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+void runSql(Backend backend, const std::string& address, const std::string& sql) {
+    if (backend == Backend::Postgres) {
+        pqxx::connection connection(address);
+        pqxx::nontransaction(connection).exec(sql);
+        return;
+    }
+    sqlite3* db = nullptr;
+    char* error = nullptr;
+    const bool done = sqlite3_open(address.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+    const std::string message = error != nullptr ? error : (db ? sqlite3_errmsg(db) : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (!done) throw std::runtime_error("sqlite: " + message);
 }
 
 void BackendTest::SetUp() {

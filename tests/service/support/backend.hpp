@@ -24,6 +24,10 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info);
 // So test listings name the back-end rather than its bytes.
 void PrintTo(Backend backend, std::ostream* out);
 
+// Runs `sql` straight on the database at `address` (as made by BackendTest),
+// beside the store under test; for faults the store must meet.
+void runSql(Backend backend, const std::string& address, const std::string& sql);
+
 // Test fixture base: SetUp makes the `--db` address of a fresh, empty store,
 // skipping when the PostgreSQL programs are not installed and failing when
 // they are but the server cannot be started.
