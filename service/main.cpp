@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
     app.add_flag("--stats", stats, "print what was recorded, as JSON, and exit");
-    app.add_flag("--verbose", verbose, "log every request (path and status, never the query)");
+    app.add_flag("--verbose", verbose,
+                 "log every request: method, path and status, never the query");
     CLI11_PARSE(app, argc, argv);
 
     if (verbose) spdlog::set_level(spdlog::level::debug);

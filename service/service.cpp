@@ -8,6 +8,7 @@
 
 #include "service/pages.hpp"
 #include "service/query.hpp"
+#include "service/request_log.hpp"
 
 namespace kelvorn::service {
 
@@ -94,9 +95,8 @@ void Service::configure(httplib::Server& server, Listener listener) {
         return httplib::Server::HandlerResponse::Handled;
     };
     server.set_error_handler(errorHandler);
-    // The query is left out: it may hold a device token.
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-        spdlog::debug("{} {} {}", request.method, request.path, response.status);
+        spdlog::debug("{}", requestLogLine(request.method, request.path, response.status));
     });
 }
 

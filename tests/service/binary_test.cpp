@@ -1,5 +1,6 @@
 // The kelvorn-service program itself: the chosen ports as its first line of
-// output, a clean stop on SIGTERM, --stats, and refusal of bad flags.
+// output, a clean stop on SIGTERM, --stats, what --verbose logs, and refusal
+// of bad flags.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -7,9 +8,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "child_process.hpp"
+#include "raw_connection.hpp"
 #include "service_fixture.hpp"
 #include "temp_dir.hpp"
 
@@ -22,14 +26,15 @@ const std::string kBinary = KELVORN_SERVICE_BINARY;
 // reads just the first line while it keeps running.
 class Program {
   public:
-    explicit Program(std::vector<std::string> args) {
+    // Standard error goes to the file `errors`, or nowhere.
+    explicit Program(std::vector<std::string> args, const std::string& errors = "/dev/null") {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
         args.insert(args.begin(), kBinary);
-        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        pid_ = spawn({args, fds[1], quiet, std::nullopt, true});
+        const int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        pid_ = spawn({args, fds[1], errorFd, std::nullopt, true});
         close(fds[1]);
-        close(quiet);
+        close(errorFd);
         out_ = fds[0];
     }
     ~Program() {
@@ -113,6 +118,62 @@ TEST(ServiceBinary, PrintsItsPortsFirstRecordsAndReportsStats) {
     EXPECT_EQ(json["registrations"]["count"], 1);
     EXPECT_EQ(json["registrations"]["recent"][0]["registration_id"], "3f2a...e5f6");
     EXPECT_EQ(text.find(kToken), std::string::npos);
+}
+
+// Request lines no client should send: the whole target pushed into the
+// method by a stray space or tab, paths that decode to control bytes or a
+// "?", a device token as the path.
+TEST(ServiceBinary, VerboseLogsOneShortenedPrintableLinePerRequestAndNeverAToken) {
+    TempDir temp;
+    const std::string log = (temp.path() / "service.log").string();
+    const std::string regist = kRegistPath + "?" + kRegistQuery;
+    const struct {
+        bool push;
+        std::string bytes;
+    } requests[] = {
+        {true, " " + regist + " HTTP/1.1\r\n\r\n"},
+        {true, "GET\t" + regist + " HTTP/1.1\r\n\r\n"},
+        {true, "GET " + regist + " HTTP/1.1 x\r\n\r\n"},
+        {true, regist + " GET HTTP/1.1\r\n\r\n"},
+        {false, "GET /x%1b[31m%0d%0a[info]%20forged HTTP/1.1\r\n\r\n"},
+        {false, "G\x1b\x7fT /x HTTP/1.1\r\n\r\n"},
+        {false, "GET /%3F" + kRegistQuery + " HTTP/1.1\r\n\r\n"},
+        {false, "GET /" + kToken + " HTTP/1.1\r\n\r\n"},
+        {false, "GET " + kInstallPath + "?" + kInstallQuery + " HTTP/1.1\r\n\r\n"},
+    };
+    {
+        Program service({"--port", "0", "--push-port", "0", "--db",
+                         (temp.path() / "verbose.db").string(), "--verbose"},
+                        log);
+        const auto ports = nlohmann::json::parse(service.line().value_or(""));
+        for (const auto& request : requests) {
+            RawConnection connection(ports.at(request.push ? "push_port" : "port").get<int>());
+            ASSERT_TRUE(connection.connected());
+            connection.send(request.bytes);
+            EXPECT_EQ(connection.readHead().rfind("HTTP/1.1 ", 0), 0u) << request.bytes;
+        }
+        EXPECT_EQ(service.signalAndWait(SIGTERM), 0);
+    }
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" GET /install/kelvorn_install.php 200\n"), std::string::npos) << text;
+    std::size_t requestLines = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("[", 0), 0u) << "a line not written by the logger: " << line;
+        if (line.find("[debug]") != std::string::npos) ++requestLines;
+        for (const char c : line) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
+                << "control byte " << int(byte) << ": " << line;
+        }
+    }
+    EXPECT_EQ(requestLines, std::size(requests));
+    for (std::size_t at = 0; at + 12 <= kToken.size(); ++at) {
+        ASSERT_EQ(text.find(kToken.substr(at, 12)), std::string::npos)
+            << "a piece of the device token is logged:\n"
+            << text;
+    }
 }
 
 TEST(ServiceBinary, HelpAndBadFlags) {
