@@ -2,43 +2,15 @@
 
 #include <httplib.h>
 #include <spdlog/spdlog.h>
-#include <sys/socket.h>
 
 #include <stdexcept>
 
+#include "service/loopback_server.hpp"
 #include "service/pages.hpp"
 #include "service/query.hpp"
 #include "service/request_log.hpp"
 
 namespace kelvorn::service {
-
-// The HTTP server, with room for bursts of new connections: the library
-// as Debian builds it listens with a backlog of 5, and a connection beyond
-// that waits a whole second for its retry.
-class LoopbackServer : public httplib::Server {
-  public:
-    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
-};
-
-namespace {
-
-int bindTo(LoopbackServer& server, int port, const char* name) {
-    const std::string host(kBindHost);
-    if (port == 0) {
-        const int chosen = server.bind_to_any_port(host);
-        if (chosen <= 0) throw std::runtime_error(std::string("cannot bind the ") + name + " port");
-        server.widenBacklog();
-        return chosen;
-    }
-    if (!server.bind_to_port(host, port)) {
-        throw std::runtime_error(std::string("cannot bind the ") + name + " port " +
-                                 std::to_string(port));
-    }
-    server.widenBacklog();
-    return port;
-}
-
-}  // namespace
 
 Service::Service(Store& store, ServiceOptions options)
     : options_(std::move(options)), responder_(store, options_.responder) {}
@@ -50,9 +22,6 @@ Service::~Service() {
 void Service::configure(httplib::Server& server, Listener listener) {
     const auto threads = static_cast<std::size_t>(std::max(1, options_.threads));
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Answers are small and written in pieces; without this, delayed
-    // acknowledgements hold each keep-alive answer back by tens of ms.
-    server.set_tcp_nodelay(true);
     // SO_REUSEADDR alone, for a quick restart after a stop: the library's
     // default also sets SO_REUSEPORT, which would let a second service bind
     // the same port and silently take half of the requests.
@@ -64,28 +33,16 @@ void Service::configure(httplib::Server& server, Listener listener) {
     // An idle keep-alive connection holds up stop() until it times out, and
     // the game asks at most every few seconds anyway: keep this short.
     server.set_keep_alive_timeout(1);
+    // Per read or write; a whole request head has its own, shorter budget
+    // (ServiceOptions::limits), however slowly its bytes come.
     server.set_read_timeout(5);
     server.set_write_timeout(5);
     // Only GET requests with a query are served; a body is never needed.
     server.set_payload_max_length(1024);
-    server.Get(".*", [this, listener](const httplib::Request& request,
-                                      httplib::Response& response) {
-        if (options_.responder.faults.slows(request.path)) waitSlowly();
-        const Method method = request.method == "HEAD" ? Method::Head : Method::Get;
-        Answer answer = responder_.answer(method, listener, request.path, queryOf(request.target));
-        response.status = answer.status;
-        response.set_header("Cache-Control", "no-store");
-        if (answer.status == 405) response.set_header("Allow", "GET");
-        if (answer.drop) {
-            // The headers promise a body that never comes, so the client sees
-            // the connection cut as a network error.
-            response.set_content_provider(
-                4096, answer.contentType,
-                [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-            return;
-        }
-        response.set_content(answer.body, answer.contentType);
-    });
+    server.Get(".*",
+               [this, listener](const httplib::Request& request, httplib::Response& response) {
+                   respond(listener, request, response);
+               });
     // Requests the handler never saw (other methods, malformed lines) still
     // get a page the game reads as an empty slot.
     const httplib::Server::HandlerWithResponse errorHandler = [](const httplib::Request&,
@@ -100,11 +57,33 @@ void Service::configure(httplib::Server& server, Listener listener) {
     });
 }
 
+void Service::respond(Listener listener, const httplib::Request& request,
+                      httplib::Response& response) {
+    if (options_.responder.faults.slows(request.path)) waitSlowly();
+    const Method method = request.method == "HEAD" ? Method::Head : Method::Get;
+    const Answer answer =
+        responder_.answer(method, listener, request.path, queryOf(request.target));
+    response.status = answer.status;
+    response.set_header("Cache-Control", "no-store");
+    if (answer.status == 405) response.set_header("Allow", "GET");
+    if (answer.drop) {
+        // The headers promise a body that never comes, so the client sees
+        // the connection cut as a network error.
+        response.set_content_provider(
+            4096, answer.contentType,
+            [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    response.set_content(answer.body, answer.contentType);
+}
+
 int Service::launch(Running& running, Listener listener, int port, const char* name) {
-    running.server = std::make_unique<LoopbackServer>();
+    ConnectionLimits limits = options_.limits;
+    if (limits.perClient <= 0) limits.perClient = std::max(1, options_.threads * 3 / 4);
+    running.server = std::make_unique<LoopbackServer>(limits);
     running.ended = false;
     configure(*running.server, listener);
-    const int bound = bindTo(*running.server, port, name);
+    const int bound = running.server->bindListener(std::string(kBindHost), port, name);
     running.thread = std::thread([&running] {
         running.server->listen_after_bind();
         running.ended = true;

@@ -9,16 +9,11 @@
 #include <mutex>
 #include <thread>
 
+#include "service/loopback_server.hpp"
 #include "service/responder.hpp"
 #include "service/settings.hpp"
 
-namespace httplib {
-class Server;
-}
-
 namespace kelvorn::service {
-
-class LoopbackServer;
 
 struct ServiceOptions {
     int port = kDefaultPort;          // 0 picks a free port
@@ -26,6 +21,10 @@ struct ServiceOptions {
     ResponderSettings responder;
     // Worker threads per listener; each open keep-alive connection holds one.
     int threads = 32;
+    // The time and bytes each request has for its head, and how many
+    // connections one client may hold; by default three quarters of the
+    // workers, so that one client can never take them all.
+    ConnectionLimits limits;
 };
 
 class Service {
@@ -46,6 +45,8 @@ class Service {
 
   private:
     void configure(httplib::Server& server, Listener listener);
+    // The answer to one GET or HEAD request.
+    void respond(Listener listener, const httplib::Request& request, httplib::Response& response);
     // Waits for the slow fault's delay, or less when the service stops.
     void waitSlowly();
 

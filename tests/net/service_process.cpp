@@ -1,9 +1,8 @@
 #include "service_process.hpp"
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@ ServiceProcess::ServiceProcess(const std::filesystem::path& database) : database
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+        // No service outlives a test that crashed.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(out[1], 1);
         close(out[0]);
         execl(KELVORN_SERVICE_BINARY, "kelvorn-service", "--port", "0", "--push-port", "0", "--db",
@@ -27,7 +28,9 @@ ServiceProcess::ServiceProcess(const std::filesystem::path& database) : database
     close(out[1]);
     std::string line;
     pollfd p{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && poll(&p, 1, 10'000) > 0) {
+    // Generous, for a machine busy with sanitizer builds: the line comes as
+    // soon as both ports are bound, or not at all.
+    while (line.find('\n') == std::string::npos && poll(&p, 1, 60'000) > 0) {
         char c[256];
         const ssize_t n = read(out[0], c, sizeof c);
         if (n <= 0) break;

@@ -47,7 +47,7 @@ fs::path serverPrograms() {
 // never meet on a port. The port number only names that socket's file.
 constexpr const char* kSocketPort = "5432";
 
-// A value made safe for the query part of a postgresql:// address.
+// A value made safe for the query of a postgresql:// address.
 std::string queryValue(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -27,9 +27,10 @@ RawConnection::RawConnection(int port, const char* from) {
     socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in source = loopback(from, 0);
     const sockaddr_in target = loopback("127.0.0.1", port);
-    // A test that waits on a read must never hang on one.
+    // A test that waits on a read or a write must never hang on one.
     const timeval limit{30, 0};
     setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     if (::bind(socket_, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0 ||
         ::connect(socket_, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
         ::close(socket_);

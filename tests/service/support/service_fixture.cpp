@@ -15,10 +15,14 @@ void ServiceTest::TearDown() {
 
 void ServiceTest::startService(ResponderSettings settings) {
     ServiceOptions options;
-    options.port = 0;
-    options.pushPort = 0;
     options.responder = std::move(settings);
     options.threads = 32;
+    startServiceWith(std::move(options));
+}
+
+void ServiceTest::startServiceWith(ServiceOptions options) {
+    options.port = 0;
+    options.pushPort = 0;
     service_ = std::make_unique<Service>(*store_, std::move(options));
     service_->start();
 }

@@ -37,6 +37,8 @@ class ServiceTest : public BackendTest {
     // Starts the service with these settings (tests that need none call it
     // with the defaults).
     void startService(ResponderSettings settings = {});
+    // Starts the service with these options, on ports it picks itself.
+    void startServiceWith(ServiceOptions options);
 
     httplib::Result get(const std::string& target);      // the service listener
     httplib::Result getPush(const std::string& target);  // the push listener
