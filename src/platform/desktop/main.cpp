@@ -9,6 +9,7 @@
 #include "platform/assets/size_option.hpp"
 #include "platform/desktop/desktop_app.hpp"
 #include "platform/desktop/desktop_services.hpp"
+#include "platform/desktop/session_bus_warnings.hpp"
 #include "platform/storage/storage_directory.hpp"
 
 namespace {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
     // libcurl's global set-up must come before GTK and SDL start threads.
     desktop::ServicesGlobal global;
+
+    desktop::keepSessionBusWarningsInTheDebugLog();
 
     // On machines without a GPU, GTK's cairo renderer draws the window for
     // about half the CPU of its software GL renderer.

@@ -1,5 +1,6 @@
 // The real desktop window under a private X server: it shows the same
 // title as the headless render, and a click reaches the game.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -25,18 +27,25 @@ namespace fs = std::filesystem;
 // The game's process with its control channel on standard input and output.
 class GameProcess {
   public:
-    GameProcess(const std::string& display, const fs::path& storage) {
+    // The game's standard error goes to `errors`.
+    GameProcess(const std::string& display, const fs::path& storage, const fs::path& errors) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
+            const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err >= 0) dup2(err, 2);
             close(in[1]);
             close(out[0]);
             setenv("DISPLAY", display.c_str(), 1);
-            setenv("GTK_A11Y", "none", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // No sound device and no session bus, alike on every machine:
+            // the libraries' complaints (ALSA's, and GTK's accessibility
+            // looking for the bus) must stay out of the terminal.
+            setenv("SDL_AUDIODRIVER", "alsa", 1);
+            setenv("AUDIODEV", "kelvorn-no-such-device", 1);
+            setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvorn-no-bus", 1);
             execl(KELVORN_DESKTOP_BINARY, "kelvorn", "--control", "--window", "640x960", "--seed",
                   "1", "--storage", storage.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -139,8 +148,10 @@ TEST(DesktopWindow, ShowsTheTitleAsTheHeadlessRenderAndAClickReachesTheGame) {
     if (!x) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     const fs::path storage =
         fs::temp_directory_path() / ("kelvorn-window-" + std::to_string(getpid()));
+    fs::create_directories(storage);
+    const fs::path errors = storage / "stderr.txt";
     {
-        GameProcess game(x->display(), storage);
+        GameProcess game(x->display(), storage, errors);
         const nlohmann::json ready = game.receive(60);
         ASSERT_TRUE(ready.is_object()) << "no first frame";
         ASSERT_EQ(ready.value("ready", false), true);
@@ -173,7 +184,16 @@ TEST(DesktopWindow, ShowsTheTitleAsTheHeadlessRenderAndAClickReachesTheGame) {
         game.send("get main.startScene.help");
         const nlohmann::json help = game.receive();
         EXPECT_EQ(help.value("x", -1.0), 0.0) << help.dump();
+
+        game.send("log");
+        const std::string log = game.receive().dump();
+        EXPECT_NE(log.find("session bus"), std::string::npos) << log;
+        EXPECT_NE(log.find("ALSA lib"), std::string::npos) << log;
     }
+    std::ifstream errorFile(errors);
+    const std::string printed{std::istreambuf_iterator<char>(errorFile), {}};
+    EXPECT_EQ(printed.find("session bus"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("ALSA"), std::string::npos) << printed;
     fs::remove_all(storage);
 }
 

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/desktop/audio/alsa_messages.hpp"
+
 namespace kelvorn::desktop {
 
 MixerDevice::MixerDevice() {
@@ -12,6 +14,7 @@ MixerDevice::MixerDevice() {
     // swallow Ctrl+C; the GLib main loop owns the process's signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "kelvorn");
+    catchAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         silenceReason_ = std::string("SDL audio did not start: ") + SDL_GetError();
         return;

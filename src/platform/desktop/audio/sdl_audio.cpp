@@ -9,6 +9,7 @@
 #include <span>
 #include <utility>
 
+#include "platform/desktop/audio/alsa_messages.hpp"
 #include "platform/desktop/audio/clipping_gain.hpp"
 #include "runtime/debug_log.hpp"
 
@@ -55,6 +56,7 @@ SdlAudio::SdlAudio(std::string assetRoot) : assetRoot_(std::move(assetRoot)) {
         Mix_AllocateChannels(kChannels);
         Mix_ChannelFinished(&SdlAudio::onChannelFinished);
     }
+    logAlsaMessages();
     if (!device_.audible()) {
         logOnce(saidSilent_, "audio: sounds play silently (" + device_.silenceReason() + ")");
     } else if (!mixing_) {
@@ -179,6 +181,7 @@ void SdlAudio::setAmbientMode(bool /*ambient*/) {
 }
 
 void SdlAudio::pump() {
+    logAlsaMessages();
     struct Ended {
         std::uint64_t order;  // the mixer's finish order; silent plays come last
         Clock::time_point silentEnd;
@@ -247,6 +250,10 @@ int SdlAudio::freeSlot() const {
 SdlAudio::Clock::duration SdlAudio::lengthOf(const std::string& soundName) const {
     const auto it = sounds_.find(soundName);
     return it != sounds_.end() ? it->second.length : kUnknownLength;
+}
+
+void SdlAudio::logAlsaMessages() {
+    for (const std::string& line : takeAlsaMessages()) debugLog("audio: " + line);
 }
 
 void SdlAudio::logOnce(bool& said, const std::string& line) {

@@ -93,6 +93,7 @@ class SdlAudio final : public platform::Audio {
     int freeSlot() const;
     Clock::duration lengthOf(const std::string& soundName) const;
     void logOnce(bool& said, const std::string& line);
+    void logAlsaMessages();
 
     static std::atomic<SdlAudio*> active_;
     static std::atomic<std::uint64_t> endOrder_;

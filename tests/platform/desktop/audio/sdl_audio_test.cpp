@@ -241,5 +241,18 @@ TEST_F(SdlAudioTest, WithoutAnAudioDeviceTheGameRunsSilentlyAndSaysSoOnce) {
     EXPECT_EQ(ended_, (std::vector<std::string>{"tone200", "tap100 x3", "tone400"}));
 }
 
+// libasound explains on standard error, at every start, why it found no
+// sound; the terminal stays quiet and the debug log keeps the explanation.
+TEST_F(SdlAudioTest, AlsaMessagesGoToTheDebugLogNotToStandardError) {
+    ::setenv("AUDIODEV", "kelvorn-no-such-device", 1);  // fails alike on every machine
+    ::testing::internal::CaptureStderr();
+    auto audio = start("alsa");
+    audio->pump();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(audio->audible());
+    EXPECT_EQ(printed.find("ALSA"), std::string::npos) << printed;
+    EXPECT_GT(mentions(takeDebugLog(), "ALSA lib"), 0);
+}
+
 }  // namespace
 }  // namespace kelvorn::desktop
