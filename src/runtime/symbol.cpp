@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,6 +58,20 @@ bool Symbol::stopsAt(int frame) const {
 }
 
 namespace {
+
+// What a number of a symbol file may be. The bounds keep every later
+// computation (matrices, text layout in Pango units) finite and in range.
+struct Range {
+    double low, high;
+    const char* text;
+};
+constexpr Range kCoordinate{-1e6, 1e6, "-1000000 to 1000000"};
+constexpr Range kScale{-1000, 1000, "-1000 to 1000"};
+constexpr Range kRotation{-36000, 36000, "-36000 to 36000 degrees"};
+constexpr Range kAlpha{0, 1, "0 to 1"};
+constexpr Range kTextSize{0, 1000, "0 to 1000"};
+constexpr Range kTextWidth{0, 10000, "0 to 10000"};
+constexpr Range kLineSpacing{-1000, 1000, "-1000 to 1000"};
 
 struct Token {
     std::string key;  // empty for a bare word
@@ -121,14 +136,19 @@ class LineParser {
         return value;
     }
 
-    double real(const std::string& text, const char* what) const {
-        try {
-            std::size_t used = 0;
-            const double value = std::stod(text, &used);
-            if (used == text.size()) return value;
-        } catch (const std::exception&) {
-        }
-        fail(std::string("bad ") + what + " \"" + text + "\"");
+    // A number in C notation whatever the process's locale; NaN, infinities
+    // and values outside the range are refused.
+    double real(const std::string& text, const char* what, const Range& range) const {
+        double value = 0;
+        const char* const last = text.data() + text.size();
+        const auto [end, ec] = std::from_chars(text.data(), last, value);
+        if (ec != std::errc() || end != last)
+            fail(std::string("bad ") + what + " \"" + text + "\"");
+        if (!std::isfinite(value))
+            fail(std::string("bad ") + what + " \"" + text + "\" (not a finite number)");
+        if (value < range.low || value > range.high)
+            fail(std::string(what) + " " + text + " outside " + range.text);
+        return value;
     }
 
     bool flag(const std::string& text, const char* what) const {
@@ -148,19 +168,19 @@ class LineParser {
     // Applies a transform property; false if the key is not one.
     bool transformProperty(const Token& t, PlacementTransform& out) const {
         if (t.key == "x") {
-            out.x = real(t.value, "x");
+            out.x = real(t.value, "x", kCoordinate);
         } else if (t.key == "y") {
-            out.y = real(t.value, "y");
+            out.y = real(t.value, "y", kCoordinate);
         } else if (t.key == "scale") {
-            out.scaleX = out.scaleY = real(t.value, "scale");
+            out.scaleX = out.scaleY = real(t.value, "scale", kScale);
         } else if (t.key == "scaleX") {
-            out.scaleX = real(t.value, "scaleX");
+            out.scaleX = real(t.value, "scaleX", kScale);
         } else if (t.key == "scaleY") {
-            out.scaleY = real(t.value, "scaleY");
+            out.scaleY = real(t.value, "scaleY", kScale);
         } else if (t.key == "rotation") {
-            out.rotation = real(t.value, "rotation");
+            out.rotation = real(t.value, "rotation", kRotation);
         } else if (t.key == "alpha") {
-            out.alpha = real(t.value, "alpha");
+            out.alpha = real(t.value, "alpha", kAlpha);
         } else if (t.key == "visible") {
             out.visible = flag(t.value, "visible");
         } else {
@@ -176,15 +196,15 @@ class LineParser {
         } else if (t.key == "font") {
             s.font = t.value;
         } else if (t.key == "size") {
-            s.size = real(t.value, "size");
+            s.size = real(t.value, "size", kTextSize);
         } else if (t.key == "color") {
             s.color = color(t.value);
         } else if (t.key == "width") {
-            s.width = real(t.value, "width");
+            s.width = real(t.value, "width", kTextWidth);
         } else if (t.key == "bold") {
             s.bold = flag(t.value, "bold");
         } else if (t.key == "spacing") {
-            s.lineSpacing = real(t.value, "spacing");
+            s.lineSpacing = real(t.value, "spacing", kLineSpacing);
         } else if (t.key == "align") {
             if (t.value == "left") {
                 s.align = TextAlign::Left;
@@ -319,7 +339,8 @@ void SymbolLibrary::parse(std::string_view text, const std::string& fileName,
                 if (tokens[i].key != "frames")
                     lp.fail("unknown symbol property \"" + tokens[i].key + "\"");
                 s.frameCount = lp.integer(tokens[i].value, "frame count");
-                if (s.frameCount < 1) lp.fail("a symbol has at least one frame");
+                if (s.frameCount < 1 || s.frameCount > Symbol::kMaxFrames)
+                    lp.fail("a symbol has 1 to " + std::to_string(Symbol::kMaxFrames) + " frames");
             }
             if (symbols_.count(s.name) != 0) {
                 const Symbol& old = symbols_.at(s.name);
@@ -432,8 +453,14 @@ void SymbolLibrary::loadDirectory(const std::string& directory, const std::strin
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        if (!ec && size > kMaxFileBytes) {
+            throw SymbolError(file.filename().string() + ": larger than " +
+                              std::to_string(kMaxFileBytes >> 20) + " MiB");
+        }
         std::ifstream in(file, std::ios::binary);
-        if (!in) throw SymbolError(file.string() + ": cannot be read");
+        if (ec || !in) throw SymbolError(file.string() + ": cannot be read");
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
         parse(text, file.filename().string(), artRoot);

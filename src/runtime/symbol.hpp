@@ -15,10 +15,14 @@
 //
 // props: frames=A-B (or frames=A; default: every frame) x= y= scale= scaleX=
 // scaleY= rotation= alpha= visible=0|1 mouse=0|1. style: text="..." font="..."
-// size= color=#RRGGBB align=left|center|right width= bold=0|1. NAME "-"
-// leaves the child unnamed. Children are stacked in the order declared.
+// size= color=#RRGGBB align=left|center|right width= bold=0|1 spacing=. NAME
+// "-" leaves the child unnamed. Children are stacked in the order declared.
+// Numbers are finite and in C notation (1.5, -3, 2e3), each within its range:
+// x, y within ±1000000, scales ±1000, rotation ±36000, alpha 0 to 1, size 0
+// to 1000, width 0 to 10000, spacing ±1000.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -60,6 +64,10 @@ struct Placement {
 };
 
 struct Symbol {
+    // Ten minutes at 24 frames a second: room for any animation, and a bound
+    // on what a clip keeps per frame.
+    static constexpr int kMaxFrames = 14400;
+
     std::string name;
     std::string file;
     int line = 0;
@@ -86,6 +94,7 @@ class SymbolLibrary {
     // must exist. Throws SymbolError.
     void parse(std::string_view text, const std::string& fileName, const std::string& artRoot = "");
     // Loads every .clip file of a directory (sorted by name), then links them.
+    // A file may hold at most kMaxFileBytes.
     void loadDirectory(const std::string& directory, const std::string& artRoot);
     // Checks references between symbols: every nested clip names a known
     // symbol, no symbol contains itself (directly or through others), and
@@ -93,6 +102,7 @@ class SymbolLibrary {
     // last file.
     void link() const;
     static constexpr int kMaxNesting = 32;
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
     const Symbol* find(std::string_view name) const;
     const Symbol& get(std::string_view name) const;

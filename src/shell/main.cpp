@@ -35,7 +35,8 @@ void Main::setSceneMakers(std::array<SceneMaker, 3> makers) {
 }
 
 Main::Main(GameContext context)
-    : sounds(context.platform.audio, context.assetRoot), context_(std::move(context)) {
+    : sounds(context.platform.audio, context.assetRoot, context.soundRoot),
+      context_(std::move(context)) {
     setName("main");
     bindShellClasses(library());
     platform::Platform& p = context_.platform;

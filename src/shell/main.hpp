@@ -39,6 +39,9 @@ struct GameContext {
     // settings unless a tool points the game at another service.
     std::string domain = settings::domain;
     std::string pushDomain = settings::pushDomain;
+    // The folder holding the rendered sounds/, which the audio's paths are
+    // relative to.
+    std::string soundRoot = {};
 };
 
 // Makes game scene n (1 grinding, 2 harvest, 3 kneading).

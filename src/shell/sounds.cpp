@@ -1,10 +1,8 @@
 #include "shell/sounds.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "runtime/debug_log.hpp"
+#include "runtime/sound_catalogue.hpp"
 
 namespace kelvorn::game {
 
@@ -19,23 +17,9 @@ std::array<GameSound, 11> kaoSounds(platform::Audio& audio) {
             GameSound(audio, "Kao11Sound")};
 }
 
-void loadManifest(platform::Audio& audio, const std::string& assetRoot) {
-    const auto path = std::filesystem::path(assetRoot) / "sounds" / "catalogue.txt";
-    std::ifstream in(path);
-    if (!in) {
-        debugLog("sounds: " + path.string() + " is missing; the game plays silently");
-        return;
-    }
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string name, file;
-        if (words >> name >> file) audio.load(name, "sounds/" + file);
-    }
-}
-
 }  // namespace
 
-Sounds::Sounds(platform::Audio& audio, const std::string& assetRoot)
+Sounds::Sounds(platform::Audio& audio, const std::string& assetRoot, const std::string& soundRoot)
     : clickSound(audio, "ClickSound"),
       main1Sound(audio, "Main1Sound"),
       main3Sound(audio, "Main3Sound"),
@@ -70,7 +54,24 @@ Sounds::Sounds(platform::Audio& audio, const std::string& assetRoot)
       rGetSound(audio, "RGetSound"),
       srGetSound(audio, "SRGetSound"),
       ssrGetSound(audio, "SSRGetSound") {
-    loadManifest(audio, assetRoot);
+    const SoundCatalogue catalogue = loadSounds(
+        audio, (std::filesystem::path(assetRoot) / "sounds" / "catalogue.txt").string(), soundRoot);
+    // Without a catalogue everything plays silently; with one, a sound the
+    // game plays but the catalogue forgot would be silent without a word.
+    if (catalogue.entries.empty()) return;
+    const GameSound* const played[] = {
+        &clickSound,   &main1Sound,   &main3Sound,  &ishiSound1,    &ishiSound2,    &ishiSound3,
+        &ishiSound4,   &releaseSound, &piroSound,   &kaoSound[0],   &kaoSound[1],   &kaoSound[2],
+        &kaoSound[3],  &kaoSound[4],  &kaoSound[5], &kaoSound[6],   &kaoSound[7],   &kaoSound[8],
+        &kaoSound[9],  &kaoSound[10], &pageSound,   &fusumaSound1,  &fusumaSound2,  &sozaiMogiSound,
+        &koeSound1,    &koeSound2,    &koeSound3,   &koeSound4,     &sozaiGetSound, &sozaiFailSound,
+        &clockSound,   &timeUpSound,  &catSound,    &saitenSound,   &gameOverSound, &gaugeUpSound,
+        &tsudumiSound, &shineSound,   &fireSound,   &garagaraSound, &nGetSound,     &rGetSound,
+        &srGetSound,   &ssrGetSound};
+    for (const GameSound* sound : played) {
+        if (catalogue.find(sound->name()) == nullptr)
+            throw SoundError(catalogue.fileName + ": lists no " + sound->name());
+    }
 }
 
 }  // namespace kelvorn::game

@@ -27,9 +27,12 @@ class GameSound {
 };
 
 struct Sounds {
-    // Loads every file listed in the catalogue manifest (sounds/catalogue.txt
-    // under the asset root); a sound whose file is missing plays silently.
-    Sounds(platform::Audio& audio, const std::string& assetRoot);
+    // Loads every file listed in the catalogue (sounds/catalogue.txt under
+    // the asset root) from the rendered sounds/ folder under `soundRoot`.
+    // A missing catalogue or file leaves sounds silent; a bad line, a damaged
+    // file or a sound of the game that the catalogue lacks throws SoundError
+    // naming the catalogue's file (and line).
+    Sounds(platform::Audio& audio, const std::string& assetRoot, const std::string& soundRoot);
 
     GameSound clickSound, main1Sound, main3Sound;
     GameSound ishiSound1, ishiSound2, ishiSound3, ishiSound4, releaseSound, piroSound;

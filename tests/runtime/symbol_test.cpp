@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "test_support.hpp"
@@ -54,6 +58,23 @@ TEST_P(SymbolFileErrors, NameTheFileLineAndSymbol) {
     }
 }
 
+TEST(SymbolFile, AFileLargerThanTheBoundIsRefusedUnread) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("kelvorn-symbols-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "huge.clip") << "symbol A\nend\n";
+    fs::resize_file(dir / "huge.clip", SymbolLibrary::kMaxFileBytes + 1);  // sparse: no disk
+    SymbolLibrary lib;
+    try {
+        lib.loadDirectory(dir.string(), "");
+        ADD_FAILURE() << "accepted";
+    } catch (const SymbolError& e) {
+        EXPECT_STREQ(e.what(), "huge.clip: larger than 16 MiB");
+    }
+    fs::remove_all(dir);
+}
+
 // Symbols S0 ... S(n-1), each nesting the next.
 std::string chainOf(int n) {
     std::string text;
@@ -103,6 +124,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "broken.clip:2: symbol A: unknown symbol \"Nowhere\""},
         BadFile{"symbol A\nart a circle.svg x=left\nend\n",
                 "broken.clip:2: symbol A: bad x \"left\""},
+        BadFile{"symbol A\nart a circle.svg x=nan\nend\n",
+                "broken.clip:2: symbol A: bad x \"nan\" (not a finite number)"},
+        BadFile{"symbol A\nart a circle.svg scale=inf\nend\n",
+                "broken.clip:2: symbol A: bad scale \"inf\" (not a finite number)"},
+        BadFile{"symbol A frames=2\nart a circle.svg\nkey a 2 y=-infinity\nend\n",
+                "broken.clip:3: symbol A: bad y \"-infinity\" (not a finite number)"},
+        BadFile{"symbol A\ntext t size=NaN\nend\n",
+                "broken.clip:2: symbol A: bad size \"NaN\" (not a finite number)"},
+        BadFile{"symbol A\nart a circle.svg rotation=1e400\nend\n",
+                "broken.clip:2: symbol A: bad rotation \"1e400\""},
+        BadFile{"symbol A\nart a circle.svg alpha=1.5\nend\n",
+                "broken.clip:2: symbol A: alpha 1.5 outside 0 to 1"},
+        BadFile{"symbol A\nart a circle.svg x=2e6\nend\n",
+                "broken.clip:2: symbol A: x 2e6 outside -1000000 to 1000000"},
+        BadFile{"symbol A\ntext t width=1e300\nend\n",
+                "broken.clip:2: symbol A: width 1e300 outside 0 to 10000"},
+        BadFile{"symbol A frames=100000\nend\n", "broken.clip:1: a symbol has 1 to 14400 frames"},
         BadFile{"symbol A\nwobble\nend\n", "broken.clip:2: symbol A: unknown statement \"wobble\""},
         BadFile{"label x 1\n", "broken.clip:1: \"label\" outside a symbol"},
         BadFile{"symbol A\n", "broken.clip:1: symbol A: not closed with end"},

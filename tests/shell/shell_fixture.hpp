@@ -51,8 +51,10 @@ class ShellFixture : public ::testing::Test {
         options.assets = {KELVORN_TEST_ASSET_DIR, KELVORN_TEST_GENERATED_ASSET_DIR};
         options.appDescriptor = descriptor;
         platform = std::make_unique<headless::HeadlessPlatform>(options);
-        main = std::make_shared<Main>(GameContext{platform->stage(), platform->library(),
-                                                  platform->services(), KELVORN_TEST_ASSET_DIR});
+        GameContext context{platform->stage(), platform->library(), platform->services(),
+                            KELVORN_TEST_ASSET_DIR};
+        context.soundRoot = KELVORN_TEST_GENERATED_ASSET_DIR;
+        main = std::make_shared<Main>(std::move(context));
         platform->stage().addChild(main);
     }
     void quit() {

@@ -1,10 +1,14 @@
 // Music states, the volume levels and the sound switch.
+#include <fstream>
+
+#include "runtime/sound_catalogue.hpp"
 #include "shell_fixture.hpp"
 
 namespace kelvorn::game {
 namespace {
 
 using testing::ShellFixture;
+namespace fs = std::filesystem;
 
 class Sound : public ShellFixture {
   protected:
@@ -68,6 +72,22 @@ TEST_F(Sound, TheStoredSwitchHoldsAcrossLaunchesAndOnlyAOneMutes) {
         launch();
         EXPECT_EQ(main->soundNg, s.soundNg);
         EXPECT_DOUBLE_EQ(main->levels.clickVolume.factor, s.soundNg == 1 ? 0 : 1);
+    }
+}
+
+TEST_F(Sound, ACatalogueThatLacksASoundOfTheGameIsRefused) {
+    fs::create_directories(dir / "assets" / "sounds");
+    std::ifstream in(std::string(KELVORN_TEST_ASSET_DIR) + "/sounds/catalogue.txt");
+    std::ofstream out(dir / "assets" / "sounds" / "catalogue.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("PiroSound")) out << line << '\n';
+    }
+    out.close();
+    try {
+        Sounds(platform->audio(), (dir / "assets").string(), KELVORN_TEST_GENERATED_ASSET_DIR);
+        FAIL() << "accepted";
+    } catch (const SoundError& e) {
+        EXPECT_STREQ(e.what(), "catalogue.txt: lists no PiroSound");
     }
 }
 

@@ -116,6 +116,7 @@ class GameWindow {
         game::GameContext context{stage_, library_, *platform_, options.assets.assets};
         if (!options.domain.empty()) context.domain = options.domain;
         if (!options.pushDomain.empty()) context.pushDomain = options.pushDomain;
+        context.soundRoot = options.assets.generated;
         main_ = std::make_shared<game::Main>(std::move(context));
         stage_.addChild(main_);
         lifecycle_.setWindow(GTK_WINDOW(window_));

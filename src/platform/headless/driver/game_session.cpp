@@ -9,9 +9,9 @@ namespace kelvorn::headless {
 GameSession::GameSession(HeadlessPlatform& platform, std::uint32_t seed, Hosts hosts)
     : platform_(platform) {
     game::MyUtil::seed(seed);
-    main_ = std::make_shared<game::Main>(
-        game::GameContext{platform.stage(), platform.library(), platform.services(),
-                          platform.assets().assets, hosts.domain, hosts.pushDomain});
+    main_ = std::make_shared<game::Main>(game::GameContext{
+        platform.stage(), platform.library(), platform.services(), platform.assets().assets,
+        hosts.domain, hosts.pushDomain, platform.assets().generated});
     platform.stage().addChild(main_);
 }
 
