@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -16,6 +17,10 @@ namespace {
 constexpr int kCharas = KelvornPro::CHARA_NUM_MAX;
 constexpr int kSlots = KelvornPro::SERIF_NUM_MAX;
 constexpr int kExpressionMax = 5;
+// The whole table is some 60 KB and a line fits two rows of the bubble;
+// these bounds only keep a damaged file from taking the memory.
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxLineBytes = 1024;
 
 // Percent of the book each character waits for; character 3 is the last.
 constexpr std::array<int, kCharas> kCompNum = {0, 0, 90, 5, 15, 25, 35, 45, 65, 80, 0};
@@ -74,6 +79,10 @@ class Parser {
     explicit Parser(Table& t) : t_(t) {}
 
     void line(std::string_view raw, int lineNo) {
+        if (raw.size() > kMaxLineBytes) {
+            fault(lineNo, "a line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+            return;
+        }
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         const std::string_view s = trimmed(raw);
         if (s.empty() || s.front() == '#') return;
@@ -117,9 +126,9 @@ class Parser {
         ++filled_;
     }
 
-    void fault(int lineNo, std::string_view what) {
+    void fault(int lineNo, const std::string& what) {
         ++faults_;
-        debugLog("serif: line " + std::to_string(lineNo) + " skipped: " + std::string(what));
+        debugLog("serif: line " + std::to_string(lineNo) + " skipped: " + what);
     }
 
     Table& t_;
@@ -136,6 +145,13 @@ bool KelvornPro::load(const std::string& assetRoot) {
 }
 
 bool KelvornPro::loadFile(const std::string& path) {
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(path, sizeError);
+        !sizeError && size > kMaxFileBytes) {
+        debugLog("serif: " + path + " is larger than " + std::to_string(kMaxFileBytes) +
+                 " bytes; the mill speaks empty lines");
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         debugLog("serif: cannot read " + path + "; the mill speaks empty lines");

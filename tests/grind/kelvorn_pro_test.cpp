@@ -60,7 +60,8 @@ TEST_F(SpeechTable, ADamagedFileKeepsWhatItCanReadAndLeavesTheRestEmpty) {
                       ("kelvorn-serif-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(path)
         << "[chara 2]\n0\t5\tあれ？\n1\t9\t外だよ\n2\tx\t壊れた行\n3\t1\t外の|輪だよ\n"
-           "[chara 40]\n3\t1\tだれ\n";
+           "[chara 40]\n3\t1\tだれ\n[chara 3]\n0\t1\t"
+        << std::string(5000, 'x') << "\n";
     EXPECT_FALSE(KelvornPro::loadFile(path.string()));
     EXPECT_EQ(KelvornPro::getCharaSerif(2, 0), "あれ？");
     EXPECT_EQ(KelvornPro::getHyoujouNum(2, 0), 5);
@@ -69,6 +70,7 @@ TEST_F(SpeechTable, ADamagedFileKeepsWhatItCanReadAndLeavesTheRestEmpty) {
     EXPECT_EQ(KelvornPro::getCharaSerif(2, 2), "");
     EXPECT_EQ(KelvornPro::getCharaSerif(2, 3), "外の" + std::string(kPhraseMark) + "輪だよ");
     EXPECT_EQ(KelvornPro::getCharaSerif(1, 0), "");
+    EXPECT_EQ(KelvornPro::getCharaSerif(3, 0), "");  // a line far beyond any bubble
     EXPECT_FALSE(KelvornPro::loadFile(path.string() + ".missing"));
     EXPECT_EQ(KelvornPro::getCharaSerif(2, 0), "あれ？");  // a missing file changes nothing
     std::filesystem::remove(path);
