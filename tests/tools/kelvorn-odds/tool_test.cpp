@@ -84,10 +84,11 @@ class OddsTool : public ::testing::Test {
         MyFileObject::resetRun();
     }
 
-    std::map<std::string, std::string> storedFiles() const {
-        std::map<std::string, std::string> files;
+    // Every file of the storage directory with a digest of its bytes.
+    std::map<std::string, std::size_t> storedFiles() const {
+        std::map<std::string, std::size_t> files;
         for (const auto& entry : std::filesystem::directory_iterator(storageDir.path()))
-            files[entry.path().filename().string()] = slurp(entry.path());
+            files[entry.path().filename().string()] = std::hash<std::string>{}(slurp(entry.path()));
         return files;
     }
 
