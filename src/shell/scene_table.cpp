@@ -1,8 +1,8 @@
 #include "shell/scene_table.hpp"
 
 #include "grind/game_scene1.hpp"
+#include "harvest/game_scene2.hpp"
 #include "knead/game_scene3.hpp"
-#include "shell/placeholder_game_scene.hpp"
 
 namespace kelvorn::game {
 
@@ -11,7 +11,7 @@ std::array<SceneMaker, 3> gameSceneMakers() {
                 return std::make_shared<GameScene1>(no, main);
             },
             [](int no, Main& main) -> std::shared_ptr<Scene> {
-                return std::make_shared<PlaceholderGameScene>(no, main, 2);
+                return std::make_shared<GameScene2>(no, main);
             },
             [](int no, Main& main) -> std::shared_ptr<Scene> {
                 return std::make_shared<GameScene3>(no, main);

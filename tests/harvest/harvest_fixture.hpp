@@ -10,26 +10,12 @@
 #include "harvest/kago.hpp"
 #include "harvest/sozai_nut.hpp"
 #include "harvest/tensuu.hpp"
-#include "shell/scene_table.hpp"
 #include "shell_fixture.hpp"
 
 namespace kelvorn::game::testing {
 
 class HarvestFixture : public ShellFixture {
   protected:
-    // The shell still builds the stand-in for the harvest; these tests build the real one.
-    void SetUp() override {
-        auto makers = gameSceneMakers();
-        makers[1] = [](int no, Main& m) -> std::shared_ptr<Scene> {
-            return std::make_shared<GameScene2>(no, m);
-        };
-        Main::setSceneMakers(makers);
-    }
-    void TearDown() override {
-        ShellFixture::TearDown();
-        Main::setSceneMakers(gameSceneMakers());
-    }
-
     // Launches on the stored record, lets `prepare` change it, and goes from
     // the grinding scene into the harvest until its curtain has opened.
     void enter(const std::function<void(save::Record&)>& prepare = {}) {
@@ -113,7 +99,8 @@ class HarvestFixture : public ShellFixture {
     // Runs to time up and on until the result popup has finished.
     void playOut() {
         while (scene().gameFlag == 1) frames(1);
-        for (int n = 0; n < 600 && !pop().require("close_btn").visible; ++n) frames(1);
+        for (int n = 0; n < 600 && (pop().stat == 0 || !pop().require("close_btn").visible); ++n)
+            frames(1);
     }
 };
 
