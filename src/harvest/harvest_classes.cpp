@@ -3,6 +3,7 @@
 #include "grind/sozai_gauge.hpp"
 #include "harvest/game_over_pop.hpp"
 #include "harvest/kago.hpp"
+#include "shell/shell_clips.hpp"
 
 namespace kelvorn::game {
 
@@ -20,6 +21,7 @@ void bindHarvestClasses(Library& library) {
     bind<Kago>(library, "Kago");
     bind<SozaiGauge>(library, "SozaiGauge");
     bind<GameOverPop>(library, "GameOverPop");
+    bind<SelfHidingClip>(library, "HarvestTipsBar");
 }
 
 }  // namespace kelvorn::game

@@ -196,7 +196,7 @@ def basket():
             f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>{weave}'
             f'<path d="M-92 -44 Q0 -26 92 -44" fill="none" stroke="{WOOD_M}" stroke-width="8" stroke-linecap="round"/>'
             f'<path d="M-92 -44 Q0 -26 92 -44" fill="none" stroke="{INK}" stroke-width="2"/>'
-            f'<rect x="-54" y="-20" width="108" height="54" rx="12" fill="{CREAM}" fill-opacity="0.9" stroke="{INK_SOFT}" stroke-width="3"/>'
+            f'<rect x="-72" y="-24" width="144" height="64" rx="14" fill="{CREAM}" fill-opacity="0.9" stroke="{INK_SOFT}" stroke-width="3"/>'
             f'</g>\n')
     svg("basket.svg", (-100, -60, 200, 120), body,
         "The basket, centred: its top edge is the mouth the nuts must fall through; the plate carries the count.")
