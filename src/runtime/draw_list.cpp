@@ -85,7 +85,7 @@ void paintItem(cairo_t* cr, const DrawItem& item) {
     cairo_save(cr);
     const cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
     cairo_transform(cr, &cm);
-    cairo_set_source_surface(cr, item.raster->surface(), 0, 0);
+    cairo_set_source_surface(cr, item.surface.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr),
                              item.plainCopy ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
     // No clip or fill path: with the default EXTEND_NONE cairo already limits

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "runtime/geometry.hpp"
@@ -14,8 +15,32 @@
 
 namespace kelvorn {
 
+// A counted reference to a picture's pixels. The art cache may drop a
+// raster (a picture drawn at many animated scales, or in many tints) while
+// the frame that drew it still waits to be composited; the pixels stay
+// until the last frame that holds them is gone. Counting allocates nothing.
+class SurfaceRef {
+  public:
+    SurfaceRef() = default;
+    explicit SurfaceRef(cairo_surface_t* surface)
+        : surface_(surface == nullptr ? nullptr : cairo_surface_reference(surface)) {}
+    SurfaceRef(const SurfaceRef& other) : SurfaceRef(other.surface_) {}
+    SurfaceRef(SurfaceRef&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
+    SurfaceRef& operator=(SurfaceRef other) noexcept {
+        std::swap(surface_, other.surface_);
+        return *this;
+    }
+    ~SurfaceRef() {
+        if (surface_ != nullptr) cairo_surface_destroy(surface_);
+    }
+    cairo_surface_t* get() const { return surface_; }
+
+  private:
+    cairo_surface_t* surface_ = nullptr;
+};
+
 struct DrawItem {
-    const Raster* raster = nullptr;  // valid only during the frame that drew it
+    SurfaceRef surface;
     std::uint64_t rasterId = 0;
     Matrix toScreen;  // the raster's pixels to screen pixels
     double alpha = 1;

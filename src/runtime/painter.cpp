@@ -34,7 +34,8 @@ void Painter::drawRaster(const Raster& raster, const Matrix& toScreen, double al
     if (plainCopy) {
         m = {1, 0, 0, 1, std::round(m.tx), std::round(m.ty)};
     }
-    out_.push_back({&raster, raster.id(), m, alpha, plainCopy, touchedPixels(onScreen)});
+    out_.push_back(
+        {SurfaceRef(raster.surface()), raster.id(), m, alpha, plainCopy, touchedPixels(onScreen)});
 }
 
 }  // namespace kelvorn

@@ -54,6 +54,28 @@ TEST(Compositor, DrawsArtAtScreenResolutionWithTintAndAlpha) {
     EXPECT_EQ(compositor.lastDrawCount(), 3);
 }
 
+// One picture shown at more scales in a frame than its raster cache keeps:
+// the rasters dropped while the frame is drawn must still be there when it
+// is composited (under AddressSanitizer a freed one is an error).
+TEST(Compositor, APictureAtManyScalesInOneFrameIsDrawnWhole) {
+    testing::ManualClock clock;
+    Library library = testing::libraryFrom("");
+    Stage stage(clock);
+    stage.backgroundColor = 0x000000;
+    constexpr int kPictures = 12;
+    for (int index = 0; index < kPictures; ++index) {
+        auto art = library.newArt("square.svg#body");  // blue 40 x 40
+        art->x = 50.0 * index;
+        art->scaleX = art->scaleY = 1.0 + index / 64.0;
+        stage.addChild(art);
+    }
+    Compositor compositor(640, 960);
+    compositor.render(stage);
+    for (int index = 0; index < kPictures; ++index) {
+        EXPECT_EQ(pixelAt(compositor, 50 * index + 10, 10), 0x2040c0u) << index;
+    }
+}
+
 TEST(Compositor, ObjectsParkedOffScreenAreNotDrawn) {
     testing::ManualClock clock;
     Library library = testing::libraryFrom("");
