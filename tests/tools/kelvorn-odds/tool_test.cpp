@@ -3,8 +3,6 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -15,25 +13,16 @@
 
 #include "fake_clock.hpp"
 #include "platform/storage/directory_storage.hpp"
+#include "program_run.hpp"
 #include "save/keys.hpp"
 #include "save/my_file_object.hpp"
 #include "temp_dir.hpp"
 
-extern char** environ;
-
 namespace kelvorn::save {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ToolRun = testing::ProgramRun;
+using testing::slurp;
 
 // The number that follows `label` in the text, or -1.
 double after(const std::string& text, const std::string& label) {
@@ -46,29 +35,7 @@ class OddsTool : public ::testing::Test {
     void TearDown() override { MyFileObject::resetRun(); }
 
     ToolRun run(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), KELVORN_ODDS_TOOL);
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const auto outFile = output / "stdout";
-        const auto errFile = output / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t child = 0;
-        ToolRun result;
-        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(child, &status, 0);
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = slurp(outFile);
-        result.err = slurp(errFile);
-        return result;
+        return testing::runProgram(KELVORN_ODDS_TOOL, std::move(arguments), output.path());
     }
 
     // A saved game in which the dishes of indexes first..last were made.

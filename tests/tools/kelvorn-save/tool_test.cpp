@@ -1,7 +1,5 @@
 // kelvorn-save, run as players and support run it.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fcntl.h>
 
@@ -12,55 +10,24 @@
 
 #include "fake_clock.hpp"
 #include "platform/storage/directory_storage.hpp"
+#include "program_run.hpp"
 #include "save/my_file_object.hpp"
 #include "save/record_json.hpp"
 #include "stored_state.hpp"
 #include "temp_dir.hpp"
 
-extern char** environ;
-
 namespace kelvorn::save {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ToolRun = testing::ProgramRun;
+using testing::slurp;
 
 class Tool : public ::testing::Test {
   protected:
     void TearDown() override { MyFileObject::resetRun(); }
 
     ToolRun run(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), KELVORN_SAVE_TOOL);
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const auto outFile = output / "stdout";
-        const auto errFile = output / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t child = 0;
-        ToolRun result;
-        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(child, &status, 0);
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = slurp(outFile);
-        result.err = slurp(errFile);
-        return result;
+        return testing::runProgram(KELVORN_SAVE_TOOL, std::move(arguments), output.path());
     }
 
     // Plays a little in the storage directory, as the game would.
@@ -147,7 +114,8 @@ TEST_F(Tool, RefusesBadInputAndWritesNothing) {
                "{\"a\": " + std::string(20'000, '[') + std::string(20'000, ']') + "}",
                "nested deeper"},
           Case{"a real beyond range", "{\"comp\": 1e400}", "number overflow"},
-          Case{"an integer beyond 64 bits", "{\"charaNum\": 100000000000000000000000}", "32 bits"}}) {
+          Case{"an integer beyond 64 bits", "{\"charaNum\": 100000000000000000000000}",
+               "32 bits"}}) {
         SCOPED_TRACE(what);
         const auto file = output / "bad.json";
         std::ofstream(file) << json;
@@ -170,7 +138,8 @@ TEST_F(Tool, ShowsAndExportsPastADeepCopy) {
     state.writeFile("kelvorn_prim", deep);
     const auto shown = run({"show", storageDir.path().string()});
     EXPECT_EQ(shown.exitCode, 0) << shown.err;
-    EXPECT_NE(shown.out.find("primary copy (kelvorn_prim): unreadable"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("primary copy (kelvorn_prim): unreadable"), std::string::npos)
+        << shown.out;
     const auto json = output / "record.json";
     const auto exported = run({"export", storageDir.path().string(), json.string()});
     EXPECT_EQ(exported.exitCode, 0) << exported.err;
