@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "grind/change_pop_stand_in.hpp"
+#include "grind/change_pop.hpp"
 #include "grind/fukidashi.hpp"
 #include "grind/grind_classes.hpp"
 #include "grind/kelvorn.hpp"
@@ -50,7 +50,7 @@ GameScene1::GameScene1(int sceneNo_, Main& oYa)
       talkGauge_(require<TalkGauge>("talk_gauge")),
       fukidashi_(require<Fukidashi>("fukidashi")),
       newMark_(require<Container>("change_btn").require<MovieClip>("newMark")),
-      changePop_(require<ChangePopStandIn>("change_pop")),
+      changePop_(require<ChangePop>("change_pop")),
       sokudo_(require<TextField>("sokudoHyouji")),
       konaKey_(keys::konaRyou),
       sozaiKey_(keys::sozaiNokori),

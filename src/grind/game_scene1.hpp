@@ -28,7 +28,7 @@ class TextField;
 
 namespace kelvorn::game {
 
-class ChangePopStandIn;
+class ChangePop;
 class Fukidashi;
 class Kelvorn;
 class SozaiGauge;
@@ -80,7 +80,7 @@ class GameScene1 : public Scene {
     Fukidashi& fukidashi() const { return fukidashi_; }
     SozaiGauge& sozaiGauge() const { return sozaiGauge_; }
     TalkGauge& talkGauge() const { return talkGauge_; }
-    ChangePopStandIn& changePop() const { return changePop_; }
+    ChangePop& changePop() const { return changePop_; }
     const SokudoMeter& sokudoMeter() const { return sokudo_; }
     int speedLevel() const { return speed.speedLevel; }
 
@@ -169,7 +169,7 @@ class GameScene1 : public Scene {
     TalkGauge& talkGauge_;
     Fukidashi& fukidashi_;
     MovieClip& newMark_;
-    ChangePopStandIn& changePop_;
+    ChangePop& changePop_;
     SokudoMeter sokudo_;
     Stage* liveStage_ = nullptr;
     // The pointer holding the handle; the mill follows no other until it lifts.

@@ -1,6 +1,6 @@
 // The grinding scene's touch handlers, the character popup's close and the
 // review line it counts.
-#include "grind/change_pop_stand_in.hpp"
+#include "grind/change_pop.hpp"
 #include "grind/fukidashi.hpp"
 #include "grind/game_scene1.hpp"
 #include "grind/kelvorn.hpp"

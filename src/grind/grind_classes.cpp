@@ -1,6 +1,6 @@
 #include "grind/grind_classes.hpp"
 
-#include "grind/change_pop_stand_in.hpp"
+#include "grind/change_pop.hpp"
 #include "grind/fukidashi.hpp"
 #include "grind/kao_mc.hpp"
 #include "grind/kelvorn.hpp"
@@ -25,7 +25,7 @@ void bindGrindClasses(Library& library) {
     bind<SozaiGauge>(library, "SozaiGauge");
     bind<TalkGauge>(library, "TalkGauge");
     bind<Fukidashi>(library, "Fukidashi");
-    bind<ChangePopStandIn>(library, "ChangePop");
+    bind<ChangePop>(library, "ChangePop");
 }
 
 }  // namespace kelvorn::game

@@ -1,6 +1,6 @@
-// Leaving the grinding scene through its menu, the character popup's
-// stand-in, and what the scene leaves behind when it goes.
-#include "grind/change_pop_stand_in.hpp"
+// Leaving the grinding scene through its menu, opening and closing the
+// character popup, and what the scene leaves behind when it goes.
+#include "grind/change_pop.hpp"
 #include "grind_fixture.hpp"
 
 namespace kelvorn::game {

@@ -1,6 +1,6 @@
 // The talk gauge and the free talk it starts, the review line on every
 // twentieth close of the character popup, and a change of character.
-#include "grind/change_pop_stand_in.hpp"
+#include "grind/change_pop.hpp"
 #include "grind/talk_gauge.hpp"
 #include "grind_fixture.hpp"
 

@@ -16,6 +16,7 @@ would count it wrong.
 import math
 import os
 import random
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -1137,9 +1138,88 @@ def ui():
              f'<rect x="120" y="74" width="400" height="60" rx="30" fill="#c98e55" stroke="{INK}" stroke-width="4"/></g>')
     u.append(f'<g id="pop_close"><rect x="-56" y="-26" width="112" height="56" rx="18" fill="#3e2210" fill-opacity="0.4"/>'
              f'<rect x="-56" y="-30" width="112" height="56" rx="18" fill="{RED}" stroke="{INK}" stroke-width="4"/></g>')
+    u.extend(chara_pop_art())
     write("ui.svg", svg_doc((-210, -310, 1060, 1580), "  " + "\n  ".join(u), defs,
                             "The flour plate (from its top left), the character button and NEW badge (centred), "
                             "and the character popup's panel (design coordinates) and close button (centred)."))
+
+
+# ---------------------------------------------------------------- the character popup
+# Each character's card takes its colour from the character's handle, so a
+# button, its miniature mill and the grip in the scene read as one. Drawn
+# with a slightly uneven outline, like the rest of the room's paper things.
+CHARA_TINT = {1: "#d59a5c", 2: "#d8563f", 3: "#8a6a4c", 4: "#9fcf5e", 5: "#b98cc0", 6: "#ec8fa6",
+              7: "#5a6aa8", 8: "#4a4444", 9: "#f5b9a4", 10: "#8a5cc0", 11: "#8fd3ea"}
+CARD_W, CARD_H = 124, 176
+
+
+def wobbly_rect(w, h, r, seed, amp=1.6):
+    """A rounded rectangle centred on the origin whose sides bow a little."""
+    rnd = random.Random(seed)
+    x0, y0, x1, y1 = -w / 2, -h / 2, w / 2, h / 2
+
+    def bow():
+        return rnd.uniform(-amp, amp)
+    return (f"M{f2(x0 + r)} {f2(y0)} Q0 {f2(y0 + bow())} {f2(x1 - r)} {f2(y0)} "
+            f"Q{f2(x1)} {f2(y0)} {f2(x1)} {f2(y0 + r)} Q{f2(x1 + bow())} 0 {f2(x1)} {f2(y1 - r)} "
+            f"Q{f2(x1)} {f2(y1)} {f2(x1 - r)} {f2(y1)} Q0 {f2(y1 + bow())} {f2(x0 + r)} {f2(y1)} "
+            f"Q{f2(x0)} {f2(y1)} {f2(x0)} {f2(y1 - r)} Q{f2(x0 + bow())} 0 {f2(x0)} {f2(y0 + r)} "
+            f"Q{f2(x0)} {f2(y0)} {f2(x0 + r)} {f2(y0)}Z")
+
+
+def mix(hex_a, hex_b, t):
+    a = [int(hex_a[i:i + 2], 16) for i in (1, 3, 5)]
+    b = [int(hex_b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x + (y - x) * t):02x}" for x, y in zip(a, b))
+
+
+def chara_pop_art():
+    u = []
+    w, h = CARD_W, CARD_H
+    for n in range(1, 12):
+        tint = CHARA_TINT[n]
+        u.append(f'<g id="card{n}"><path d="{wobbly_rect(w, h, 18, 40 + n)}" transform="translate(0 5)" fill="#3e2210" fill-opacity="0.35"/>'
+                 f'<path d="{wobbly_rect(w, h, 18, 40 + n)}" fill="{mix(tint, CREAM, 0.72)}" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>'
+                 f'<circle cx="0" cy="-20" r="56" fill="{mix(tint, CREAM, 0.45)}" stroke="{mix(tint, INK, 0.35)}" stroke-width="2.5" stroke-dasharray="6 5"/>'
+                 f'<rect x="{-w / 2 + 10}" y="{h / 2 - 40}" width="{w - 20}" height="30" rx="15" fill="{tint}" stroke="{INK}" stroke-width="3"/></g>')
+    # the frame round the character in use: a gold rope with a knot on top
+    u.append(f'<g id="waku"><path d="{wobbly_rect(w + 14, h + 14, 22, 7, 1.0)}" fill="none" stroke="#f3c552" stroke-width="7" stroke-linejoin="round"/>'
+             f'<path d="{wobbly_rect(w + 14, h + 14, 22, 7, 1.0)}" fill="none" stroke="#9c6a12" stroke-width="2" stroke-dasharray="5 6"/>'
+             f'<path d="M-14 {-h / 2 - 12} q14 10 28 0 q-6 14 -14 14 q-8 0 -14 -14z" fill="#f3c552" stroke="#9c6a12" stroke-width="2.5" stroke-linejoin="round"/></g>')
+    # the lock: the card goes dusky under a paper cover, a padlock on top
+    u.append(f'<g id="lock"><path d="{wobbly_rect(w, h, 18, 99)}" fill="#2a1a0e" fill-opacity="0.62" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>'
+             f'<path d="M-18 -32 v-14 a18 18 0 0 1 36 0 v14" fill="none" stroke="#c8c2b6" stroke-width="8" stroke-linecap="round"/>'
+             f'<path d="M-18 -32 v-14 a18 18 0 0 1 36 0 v14" fill="none" stroke="{STONE_EDGE}" stroke-width="2.5" stroke-linecap="round"/>'
+             f'<path d="{wobbly_rect(56, 44, 9, 5, 1.0)}" transform="translate(0 -14)" fill="#e0a830" stroke="{INK}" stroke-width="3.5"/>'
+             f'<circle cx="0" cy="-18" r="5" fill="{INK}"/><path d="M0 -16 v10" stroke="{INK}" stroke-width="4" stroke-linecap="round"/>'
+             f'<rect x="-52" y="20" width="104" height="34" rx="17" fill="{CREAM}" stroke="{INK_SOFT}" stroke-width="3"/></g>')
+    # the confirmation: a larger card in the character's colour, centred
+    for n in range(1, 12):
+        tint = CHARA_TINT[n]
+        u.append(f'<g id="kakunin{n}"><rect x="-340" y="-520" width="680" height="1040" fill="#2a1a0e" fill-opacity="0.45"/>'
+                 f'<path d="{wobbly_rect(470, 640, 30, 70 + n, 2.2)}" transform="translate(0 7)" fill="#3e2210" fill-opacity="0.4"/>'
+                 f'<path d="{wobbly_rect(470, 640, 30, 70 + n, 2.2)}" fill="#6a3d1f" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
+                 f'<path d="{wobbly_rect(444, 614, 24, 80 + n, 1.8)}" fill="{mix(tint, CREAM, 0.7)}" stroke="{mix(tint, INK, 0.3)}" stroke-width="3"/>'
+                 f'<circle cx="0" cy="-70" r="150" fill="{mix(tint, CREAM, 0.4)}" stroke="{mix(tint, INK, 0.35)}" stroke-width="3" stroke-dasharray="9 7"/>'
+                 f'<rect x="-190" y="110" width="380" height="84" rx="20" fill="{PAPER}" stroke="{INK_SOFT}" stroke-width="3"/></g>')
+    u.append(f'<g id="btn_yes"><rect x="-80" y="-28" width="160" height="60" rx="20" fill="#3e2210" fill-opacity="0.4"/>'
+             f'<rect x="-80" y="-32" width="160" height="60" rx="20" fill="#5f8f3a" stroke="{INK}" stroke-width="4"/></g>')
+    u.append(f'<g id="btn_no"><rect x="-80" y="-28" width="160" height="60" rx="20" fill="#3e2210" fill-opacity="0.4"/>'
+             f'<rect x="-80" y="-32" width="160" height="60" rx="20" fill="#9a8a76" stroke="{INK}" stroke-width="4"/></g>')
+    return u
+
+
+def chara_names():
+    """The characters' names as the speech lines file gives them."""
+    names, current = {}, None
+    path = os.path.join(HERE, "..", "..", "texts", "serif.txt")
+    for line in open(path, encoding="utf-8"):
+        m = re.match(r"\[chara (\d+)\]", line)
+        if m:
+            current = int(m.group(1))
+        elif current and line.startswith("name = "):
+            names[current] = line[len("name = "):].strip()
+    return names
 
 
 # ================================================================ clip symbols
@@ -1272,7 +1352,7 @@ clip kelvorn Kelvorn x={ax} y={ay}
         L.append(f"clip tap{i} Tap{i} x={ax} y={ay} alpha=0 mouse=0")
     L.append(f"""clip konaMC KonaMC x={ax} y={ay + SPOUT_Y} mouse=0
 clip konaHyouji KonaHyouji x=430 y=14
-text sokudoHyouji x=424 y=82 width=200 align=right size=20 bold=1 color=#4e2b14 text="速度：0km/h" mouse=0
+text sokudoHyouji x=294 y=33 width=136 align=center size=18 bold=1 color=#4e2b14 text="速度：0km/h" mouse=0
 clip sozai_gauge SozaiGauge x=6 y=292
 clip talk_gauge TalkGauge x=10 y=16
 clip fukidashi Fukidashi x={ax} y=96 mouse=0
@@ -1391,17 +1471,83 @@ art badge grind/ui.svg#new_badge frames=2
 text caption x=-27 y=-14 width=54 align=center size=16 bold=1 color=#ffffff text="NEW" frames=2
 end
 
-# Stands in for the character popup until it is built: its panel, title and
-# close button, parked off-screen by the scene.
-symbol ChangePop frames=1
+""" + clip_change_pop())
+    return "\n".join(L)
+
+
+# The popup's grid: four columns, three rows; the twelfth place holds the
+# promotion button.
+POP_COLS = (112, 248, 384, 520)
+POP_ROWS = (300, 490, 680)
+MINI_MILL = 0.2
+PREVIEW_MILL = 0.5
+
+
+def clip_change_pop():
+    names = chara_names()
+    L = ["""# The character popup. 1 the list; 2 the confirmation over it (the same
+# children stand on both, so what the code set on them stays).
+symbol ChangePop frames=2
+stop 1 2
 art panel grind/ui.svg#pop_panel
 text title x=120 y=82 width=400 align=center size=30 bold=1 color=#fff6e2 text="キャラをえらぶ"
-clip close_btn ChangePopCloseBtn x=320 y=840
-end
-
+text comp_label x=100 y=152 width=240 align=right size=24 bold=1 color=#4e2b14 text="ずかん完成度\"""",
+         'text comp_text x=352 y=146 width=200 align=left size=32 bold=1 color=#8e1e10 text="0.0 %"']
+    for n in range(1, 12):
+        col, row = (n - 1) % 4, (n - 1) // 4
+        L.append(f"clip tap{n} ChangePopTap x={POP_COLS[col]} y={POP_ROWS[row]}")
+    L.append(f"clip osusume_btn OsusumeBtn x={POP_COLS[3]} y={POP_ROWS[2]} scale=0.9")
+    L.append("clip close_btn ChangePopCloseBtn x=320 y=840")
+    L.append("clip kakunin_pop ChangeKakunin x=320 y=480 visible=0")
+    L.append("key kakunin_pop 2 visible=1")
+    L.append("end")
+    L.append("""
 symbol ChangePopCloseBtn frames=1
 art plate grind/ui.svg#pop_close
 text caption x=-56 y=-23 width=112 align=center size=24 bold=1 color=#fff6e2 text="とじる"
+end
+
+# A character's button: frame n is character n's card and name. The
+# miniature mill, the frame round the one in use and the lock stand on every
+# frame; the code gives the mill its face and handle.
+symbol ChangePopTap frames=11
+stop 1 2 3 4 5 6 7 8 9 10 11""")
+    for n in range(1, 12):
+        L.append(f"art card grind/ui.svg#card{n} frames={n}")
+    L.append(f"clip kelvorn Kelvorn y=-22 scale={MINI_MILL}")
+    for n in range(1, 12):
+        L.append(f'text name x=-56 y={CARD_H // 2 - 38} width=112 align=center size=18 bold=1 color=#fff6e2 text="{names[n]}" frames={n}')
+    L.append("art waku grind/ui.svg#waku")
+    L.append("clip clearMask ChangePopLock")
+    L.append("end")
+    L.append("""
+# The lock over a character the book does not open yet: "N％で" under it.
+symbol ChangePopLock frames=1
+art cover grind/ui.svg#lock
+text _in_text x=-52 y=24 width=104 align=center size=22 bold=1 color=#4e2b14 text=""
+end
+
+# The confirmation: frame n asks about character n over a large preview.
+symbol ChangeKakunin frames=11
+stop 1 2 3 4 5 6 7 8 9 10 11""")
+    for n in range(1, 12):
+        L.append(f"art card grind/ui.svg#kakunin{n} frames={n}")
+    L.append(f"clip kelvorn Kelvorn y=-70 scale={PREVIEW_MILL}")
+    for n in range(1, 12):
+        L.append(f'text question x=-186 y=120 width=372 align=center size=28 bold=1 color=#4e2b14 '
+                 f'text="{names[n]}にかえる？" frames={n}')
+    L.append("""clip yes_btn ChangeYesBtn x=-110 y=250
+clip no_btn ChangeNoBtn x=110 y=250
+end
+
+symbol ChangeYesBtn frames=1
+art plate grind/ui.svg#btn_yes
+text caption x=-80 y=-25 width=160 align=center size=26 bold=1 color=#fff6e2 text="かえる"
+end
+
+symbol ChangeNoBtn frames=1
+art plate grind/ui.svg#btn_no
+text caption x=-80 y=-25 width=160 align=center size=26 bold=1 color=#fff6e2 text="やめる"
 end
 """)
     return "\n".join(L)
