@@ -62,7 +62,8 @@ TEST(KillNine, NeverLosesAFlushThatReturnedTrue) {
     ASSERT_NE(progress, MAP_FAILED);
     std::mt19937 random(20240601);
     // One run in five is killed at any moment from its start, mostly while
-    // it opens the store; the others at any moment of their first 8 ms of play.
+    // it opens the store; the others at any moment of the 8 ms after their
+    // first saved flush.
     std::uniform_int_distribution<int> killAfterMicroseconds(0, 8000);
     std::bernoulli_distribution killWhilePlaying(0.8);
 
@@ -94,7 +95,11 @@ TEST(KillNine, NeverLosesAFlushThatReturnedTrue) {
         ASSERT_GE(child, 0);
         if (child == 0) playUntilKilled(dir.path(), *progress);
         if (killWhilePlaying(random)) {
-            while (progress->playing == 0)
+            // Killed while playing means after the run's first saved flush:
+            // however slowly a loaded machine lets the child start, the
+            // kill then falls among its flushes, not before them.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (progress->returned < 0 && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds(random)));
