@@ -100,11 +100,11 @@ TEST_F(Damage, ADamagedCopyIsPassedOverAndRepairedFromTheOther) {
          },
          READ_PRIM_ONLY, ERROR_TYPE_NONE, ERROR_TYPE_READ_DEF},
         {"a secondary entry nested 20,000 deep",
-         [this] { overwriteSecondaryEntry("item4", deepValue()); }, READ_PRIM_ONLY,
-         ERROR_TYPE_NONE, ERROR_TYPE_READ_DEF},
+         [this] { overwriteSecondaryEntry("item4", deepValue()); }, READ_PRIM_ONLY, ERROR_TYPE_NONE,
+         ERROR_TYPE_READ_DEF},
         {"a secondary entry of a type the record does not hold",
-         [this] { overwriteSecondaryEntry("item4", {0xF5}); }, READ_PRIM_ONLY,
-         ERROR_TYPE_NONE, ERROR_TYPE_READ_DEF},
+         [this] { overwriteSecondaryEntry("item4", {0xF5}); }, READ_PRIM_ONLY, ERROR_TYPE_NONE,
+         ERROR_TYPE_READ_DEF},
     };
     for (const auto& [what, damage, status, primaryError, secondaryError] : cases) {
         SCOPED_TRACE(what);
@@ -130,7 +130,8 @@ TEST_F(Damage, ASecondaryStoreCutShortAtAnyLengthNeverStopsSaving) {
         dir.clear();
         state.writeMaster();
         state.writeFile("kelvorn_prim", primary);
-        state.writeFile("kelvorn_seco", platform::Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
+        state.writeFile("kelvorn_seco",
+                        platform::Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
         launch();
         openAndSaveOn();
     }

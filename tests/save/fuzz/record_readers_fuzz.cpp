@@ -46,7 +46,9 @@ class MemoryStore final : public kelvorn::platform::LocalStore {
     }
     std::optional<std::uint64_t> checksum() const override { return sum; }
     void setChecksum(std::uint64_t checksum) override { sum = checksum; }
-    kelvorn::platform::FlushOutcome flush() override { return kelvorn::platform::FlushOutcome::WrittenNow; }
+    kelvorn::platform::FlushOutcome flush() override {
+        return kelvorn::platform::FlushOutcome::WrittenNow;
+    }
 
     std::map<std::string, Bytes> entries;
     std::optional<std::uint64_t> sum;
@@ -55,7 +57,8 @@ class MemoryStore final : public kelvorn::platform::LocalStore {
 void recordFile(std::span<const std::uint8_t> input) {
     const auto decoded = kelvorn::save::decodeRecordFile(Bytes(input.begin(), input.end()));
     if (!decoded.record) return;
-    const auto again = kelvorn::save::decodeRecordFile(kelvorn::save::encodeRecordFile(*decoded.record));
+    const auto again =
+        kelvorn::save::decodeRecordFile(kelvorn::save::encodeRecordFile(*decoded.record));
     require(again.record == decoded.record);
 }
 
@@ -63,7 +66,8 @@ void importedJson(std::span<const std::uint8_t> input) {
     const std::string text(input.begin(), input.end());
     const auto read = kelvorn::save::recordFromJsonText(text);
     if (!read.record) return;
-    const auto again = kelvorn::save::recordFromJsonText(kelvorn::save::toJson(*read.record).dump());
+    const auto again =
+        kelvorn::save::recordFromJsonText(kelvorn::save::toJson(*read.record).dump());
     require(again.record == read.record);
 }
 
@@ -92,7 +96,8 @@ void localEntries(std::span<const std::uint8_t> input) {
     const auto copy = kelvorn::save::readLocalCopy(store);
     if (!copy.record) return;
     MemoryStore rewritten;
-    require(kelvorn::save::writeLocalCopy(rewritten, *copy.record, kelvorn::save::LocalCopyWrite::Mirror));
+    require(kelvorn::save::writeLocalCopy(rewritten, *copy.record,
+                                          kelvorn::save::LocalCopyWrite::Mirror));
     const auto again = kelvorn::save::readLocalCopy(rewritten);
     require(again.record == copy.record || copy.record->empty());
 }
