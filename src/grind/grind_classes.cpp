@@ -9,23 +9,13 @@
 
 namespace kelvorn::game {
 
-namespace {
-
-template <class T>
-void bind(Library& library, const char* symbol) {
-    library.bindClass(symbol,
-                      [](Library& l, const Symbol& s) { return std::make_shared<T>(l, s); });
-}
-
-}  // namespace
-
 void bindGrindClasses(Library& library) {
-    bind<Kelvorn>(library, "Kelvorn");
-    bind<KaoMC>(library, "KaoMC");
-    bind<SozaiGauge>(library, "SozaiGauge");
-    bind<TalkGauge>(library, "TalkGauge");
-    bind<Fukidashi>(library, "Fukidashi");
-    bind<ChangePop>(library, "ChangePop");
+    library.bindClass<Kelvorn>("Kelvorn");
+    library.bindClass<KaoMC>("KaoMC");
+    library.bindClass<SozaiGauge>("SozaiGauge");
+    library.bindClass<TalkGauge>("TalkGauge");
+    library.bindClass<Fukidashi>("Fukidashi");
+    library.bindClass<ChangePop>("ChangePop");
 }
 
 }  // namespace kelvorn::game

@@ -7,21 +7,11 @@
 
 namespace kelvorn::game {
 
-namespace {
-
-template <class T>
-void bind(Library& library, const char* symbol) {
-    library.bindClass(symbol,
-                      [](Library& l, const Symbol& s) { return std::make_shared<T>(l, s); });
-}
-
-}  // namespace
-
 void bindHarvestClasses(Library& library) {
-    bind<Kago>(library, "Kago");
-    bind<SozaiGauge>(library, "SozaiGauge");
-    bind<GameOverPop>(library, "GameOverPop");
-    bind<SelfHidingClip>(library, "HarvestTipsBar");
+    library.bindClass<Kago>("Kago");
+    library.bindClass<SozaiGauge>("SozaiGauge");
+    library.bindClass<GameOverPop>("GameOverPop");
+    library.bindClass<SelfHidingClip>("HarvestTipsBar");
 }
 
 }  // namespace kelvorn::game

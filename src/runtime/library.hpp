@@ -32,6 +32,13 @@ class Library {
     // Nested clips of this symbol are made by `maker` (a game class) instead
     // of a plain MovieClip.
     void bindClass(const std::string& symbolName, ClipMaker maker);
+    // The same for a class made from (library, symbol), as every game class is.
+    template <class T>
+    void bindClass(const std::string& symbolName) {
+        bindClass(symbolName, [](Library& library, const Symbol& symbol) {
+            return std::make_shared<T>(library, symbol);
+        });
+    }
 
     std::shared_ptr<MovieClip> newClip(const std::string& symbolName);
     // Makes the clip a timeline places for `placement`, standing on `frame`.

@@ -7,15 +7,9 @@
 namespace kelvorn::game {
 
 void bindShellClasses(Library& library) {
-    library.bindClass("Fusuma",
-                      [](Library& l, const Symbol& s) { return std::make_shared<Fusuma>(l, s); });
-    library.bindClass("Help",
-                      [](Library& l, const Symbol& s) { return std::make_shared<Help>(l, s); });
-    for (const char* name : {"TipsBar", "Guide600x500"}) {
-        library.bindClass(name, [](Library& l, const Symbol& s) {
-            return std::make_shared<SelfHidingClip>(l, s);
-        });
-    }
+    library.bindClass<Fusuma>("Fusuma");
+    library.bindClass<Help>("Help");
+    for (const char* name : {"TipsBar", "Guide600x500"}) library.bindClass<SelfHidingClip>(name);
 }
 
 Fusuma::Fusuma(Library& library, const Symbol& symbol) : MovieClip(library, symbol) {
