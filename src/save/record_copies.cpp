@@ -75,24 +75,31 @@ CopyRead readLocalCopy(const platform::LocalStore& store) {
     if (store.storedSize() > kMaxRecordBytes) {
         return unreadableCopy(ERROR_TYPE_READ_DEF, "larger than a record may be");
     }
+    // One pass takes each entry once, for the checksum and for the record.
     const auto checksum = store.checksum();
-    if (checksum && *checksum != checksumOfEntries(store)) {
-        return unreadableCopy(ERROR_TYPE_READ_DEF, "the checksum does not match the entries");
-    }
+    platform::Bytes entries;
     Record record;
+    std::optional<std::string> undecodable;
     for (const auto& key : store.keys()) {
         const auto bytes = store.get(key);
-        auto value = bytes ? decodeValue(*bytes) : std::nullopt;
-        if (value) {
+        if (bytes) appendEntry(entries, key, *bytes);
+        if (auto value = bytes ? decodeValue(*bytes) : std::nullopt) {
             record.insert_or_assign(key, std::move(*value));
         } else if (checksum) {
-            // Entries that verify were written by this store: one that does
-            // not decode means the whole copy is not what was written.
-            return unreadableCopy(ERROR_TYPE_READ_DEF, "the entry \"" + key + "\" cannot be read");
+            if (!undecodable) undecodable = key;
         } else {
             // A copy from before checksums loses only the entry it cannot hold.
             kelvorn::debugLog("save copy: the entry \"" + key + "\" cannot be read; skipped");
         }
+    }
+    if (checksum && *checksum != checksumOf(entries)) {
+        return unreadableCopy(ERROR_TYPE_READ_DEF, "the checksum does not match the entries");
+    }
+    if (undecodable) {
+        // Entries that verify were written by this store: one that does not
+        // decode means the whole copy is not what was written.
+        return unreadableCopy(ERROR_TYPE_READ_DEF,
+                              "the entry \"" + *undecodable + "\" cannot be read");
     }
     CopyRead copy;
     copy.record = std::move(record);
