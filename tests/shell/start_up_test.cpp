@@ -50,7 +50,7 @@ TEST_F(StartUp, OnlyIOSGetsAmbientAudio) {
 class RecordingScene : public Scene {
   public:
     RecordingScene(int no, Main& main, std::vector<std::string>& calls)
-        : Scene(no, main, "GameScene1"), calls_(calls) {}
+        : Scene(no, main, "KneadScene"), calls_(calls) {}
     void _start() override {}
     void _remove() override {}
     void changeGame() override {
