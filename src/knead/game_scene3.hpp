@@ -38,6 +38,9 @@ class GameScene3 : public Scene {
     void dispItemPop();
     void _closeItemPop();
     void click() const;
+    // Records one made dish (its index), the completion, the unlocks and
+    // the spent flour; the dish's new count.
+    int recordDish(int itemNum);
 
     KonaDialog& konaDialog() const { return konaDialog_; }
     KonePop& itemPop() const { return itemPop_; }
@@ -64,7 +67,6 @@ class GameScene3 : public Scene {
     DisplayObject& menuButton(const char* name) const;
 
     void _konaRyouKettei(const TouchEvent& event);
-    int recordDish(int itemNum);
     void addKona(double tsuikaKona);
     void _openZukan(const TouchEvent& event);
     void _game1_btn(const TouchEvent& event);
