@@ -361,19 +361,17 @@ def bowl_clip():
             lines.append(f"key {name} {a} x={sx} y={sy} scale=0.2 rotation=0")
             lines.append(f"key {name} {mid} x={sx} y={sy} scale=1.1 rotation=45")
             lines.append(f"key {name} {b} x={sx} y={sy} scale=0.2 rotation=90")
+    # The level reached, swelling in over its shadow as the kneading climbs.
+    for first, last, colour, words, swell in ((122, R_END, "#3f7fbf", "レア！", 130),
+                                             (143, SR_END, "#c08a10", "スーパーレア！", 152),
+                                             (185, SSR_END, "#b0306e", "超レア！！", 194)):
+        for name, dx, fill in (("rank_s", 3, "#4e2b14"), ("rank", 0, colour)):
+            lines.append(f'text {name} x={-260 + dx} y={-250 + dx} width=520 align=center size=64 bold=1 '
+                         f'color={fill} text="{words}" frames={first}-{last} scale=0.3 mouse=0')
+            lines.append(f"key {name} {first} scale=0.3")
+            lines.append(f"key {name} {swell} scale=1.15")
+            lines.append(f"key {name} {swell + 4} scale=1")
     lines += [
-        "text rank x=-260 y=-330 width=520 align=center size=64 bold=1 color=#3f7fbf text=\"レア！\" frames=122-142 scale=0.3 mouse=0",
-        "key rank 122 scale=0.3",
-        "key rank 130 scale=1.15",
-        "key rank 134 scale=1",
-        "text rank x=-260 y=-330 width=520 align=center size=64 bold=1 color=#c08a10 text=\"スーパーレア！\" frames=143-184 scale=0.3 mouse=0",
-        "key rank 143 scale=0.3",
-        "key rank 152 scale=1.15",
-        "key rank 156 scale=1",
-        "text rank x=-260 y=-330 width=520 align=center size=64 bold=1 color=#b0306e text=\"超レア！！\" frames=185-226 scale=0.3 mouse=0",
-        "key rank 185 scale=0.3",
-        "key rank 194 scale=1.2",
-        "key rank 198 scale=1",
         "end",
         "",
     ]
