@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "book/book_classes.hpp"
+#include "book/zukan.hpp"
 #include "grind/change_pop.hpp"
 #include "grind/fukidashi.hpp"
 #include "grind/grind_classes.hpp"
@@ -26,6 +28,7 @@ namespace {
 // lines come from the speech table: both must be ready before the layout.
 Main& withGrindClasses(Main& main) {
     bindGrindClasses(main.library());
+    bindBookClasses(main.library());
     KelvornPro::load(main.library().assetRoot());
     return main;
 }
@@ -51,6 +54,7 @@ GameScene1::GameScene1(int sceneNo_, Main& oYa)
       fukidashi_(require<Fukidashi>("fukidashi")),
       newMark_(require<Container>("change_btn").require<MovieClip>("newMark")),
       changePop_(require<ChangePop>("change_pop")),
+      zukan_(require<Zukan>("zukan")),
       sokudo_(require<TextField>("sokudoHyouji")),
       konaKey_(keys::konaRyou),
       sozaiKey_(keys::sozaiNokori),
@@ -63,10 +67,13 @@ GameScene1::GameScene1(int sceneNo_, Main& oYa)
     loadStocks();
     loadTables();
     showTalkGauge();
+    zukan_.setOwner(ZukanOwner::of(*this));
+    zukan_.x = ZUKAN_PARKED_X;
+    zukan_.y = 0;
     require<Container>("menu_bar").require<MovieClip>("game1_btn").gotoAndStop(2);
     parentMC.setMainSound(1);
-    // The curtain ends up topmost, over the popup and the loading cover.
-    for (const char* name : {"change_pop", "loading", "fusuma"}) bringToTop(require(name));
+    // The curtain ends up topmost, over the popups and the loading cover.
+    for (const char* name : {"change_pop", "zukan", "loading", "fusuma"}) bringToTop(require(name));
     fitLayout();
     kelvorn_.hideSoba();
     kelvorn_.kaoMC().setChara(charaNum);
@@ -159,6 +166,7 @@ void GameScene1::attachTapEvents() {
     kelvorn_.handle().onTouchDown().attach(this, &GameScene1::_gripHandle);
     kelvorn_.kaoMC().onTouchDown().attach(this, &GameScene1::_tapKelvorn);
     menuButton("zukan_btn").onTouchDown().attach(this, &GameScene1::_openZukan);
+    zukan_.require("close_btn").onTouchDown().attach(this, &GameScene1::_closeZukan);
     menuButton("game2_btn").onTouchDown().attach(this, &GameScene1::_game2_btn);
     menuButton("game3_btn").onTouchDown().attach(this, &GameScene1::_game3_btn);
     menuButton("title_btn").onTouchDown().attach(this, &GameScene1::title_back);
@@ -181,6 +189,12 @@ void GameScene1::_removeTapEvent() {
     for (const char* name : {"change_btn", "konaHyouji"}) {
         if (DisplayObject* o = childByName(name)) o->onTouchDown().detachOwner(this);
     }
+    if (DisplayObject* close = zukan_.childByName("close_btn"))
+        close->onTouchDown().detachOwner(this);
+}
+
+std::vector<Container*> GameScene1::adContainers() {
+    return {this, &zukan_};
 }
 
 void GameScene1::_remove() {

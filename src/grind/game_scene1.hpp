@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "grind/sokudo_meter.hpp"
 #include "grind/speed_level.hpp"
@@ -33,6 +34,7 @@ class Fukidashi;
 class Kelvorn;
 class SozaiGauge;
 class TalkGauge;
+class Zukan;
 
 class GameScene1 : public Scene {
   public:
@@ -52,6 +54,7 @@ class GameScene1 : public Scene {
     static constexpr int ISHI_LOOP_REPEATS = 30000;
     static constexpr int REVIEW_KANKAKU = 20;
     static constexpr double PARKED_X = 5000;
+    static constexpr double ZUKAN_PARKED_X = 3000;
 
     GameScene1(int sceneNo, Main& oYa);
     ~GameScene1() override;
@@ -64,6 +67,7 @@ class GameScene1 : public Scene {
     void stopIconAd() {}
     void startIconAd() {}
     void _removeTapEvent();
+    std::vector<Container*> adContainers() override;
 
     // The change popup has closed; it holds the character chosen.
     void _closeChangePop();
@@ -81,6 +85,7 @@ class GameScene1 : public Scene {
     SozaiGauge& sozaiGauge() const { return sozaiGauge_; }
     TalkGauge& talkGauge() const { return talkGauge_; }
     ChangePop& changePop() const { return changePop_; }
+    Zukan& zukan() const { return zukan_; }
     const SokudoMeter& sokudoMeter() const { return sokudo_; }
     int speedLevel() const { return speed.speedLevel; }
 
@@ -131,6 +136,7 @@ class GameScene1 : public Scene {
     void _gripHandle(const TouchEvent& event);
     void _releaseHandle(const TouchEvent& event);
     void _openZukan(const TouchEvent& event);
+    void _closeZukan(const TouchEvent& event);
     void _game2_btn(const TouchEvent& event);
     void _game3_btn(const TouchEvent& event);
     void title_back(const TouchEvent& event);
@@ -170,6 +176,7 @@ class GameScene1 : public Scene {
     Fukidashi& fukidashi_;
     MovieClip& newMark_;
     ChangePop& changePop_;
+    Zukan& zukan_;
     SokudoMeter sokudo_;
     Stage* liveStage_ = nullptr;
     // The pointer holding the handle; the mill follows no other until it lifts.

@@ -1,10 +1,10 @@
 // The grinding scene's touch handlers, the character popup's close and the
 // review line it counts.
+#include "book/zukan.hpp"
 #include "grind/change_pop.hpp"
 #include "grind/fukidashi.hpp"
 #include "grind/game_scene1.hpp"
 #include "grind/kelvorn.hpp"
-#include "runtime/debug_log.hpp"
 #include "save/keys.hpp"
 #include "shell/main.hpp"
 #include "shell/shell_clips.hpp"
@@ -45,7 +45,17 @@ void GameScene1::_releaseHandle(const TouchEvent& event) {
 }
 
 void GameScene1::_openZukan(const TouchEvent&) {
-    debugLog("zukan: the collection book is not built yet");
+    stopAd();
+    zukan_.x = 0;
+    zukan_.y = 0;
+    zukan_._open();
+}
+
+void GameScene1::_closeZukan(const TouchEvent&) {
+    zukan_._close();
+    zukan_.x = ZUKAN_PARKED_X;
+    if (fukidashi_.setSysSerif(charaNum, Fukidashi::SYS_ZUKAN)) talkKelvorn();
+    startAd();
 }
 
 void GameScene1::closeCurtainFor(int sceneNum) {

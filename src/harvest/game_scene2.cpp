@@ -1,5 +1,7 @@
 #include "harvest/game_scene2.hpp"
 
+#include "book/book_classes.hpp"
+#include "book/zukan.hpp"
 #include "harvest/game_over_pop.hpp"
 #include "harvest/harvest_classes.hpp"
 #include "harvest/kago.hpp"
@@ -20,6 +22,7 @@ namespace {
 // The scene's clips are made by their classes: bound before the layout.
 Main& withHarvestClasses(Main& main) {
     bindHarvestClasses(main.library());
+    bindBookClasses(main.library());
     return main;
 }
 
@@ -43,10 +46,14 @@ GameScene2::GameScene2(int sceneNo_, Main& oYa)
       comboText2_(require<Container>("comboHyouji").require<TextField>("combo_text2")),
       seiseki_(require<MovieClip>("seiseki")),
       seisekiIn_(seiseki_.require<MovieClip>("_in")),
-      goPop_(require<GameOverPop>("go_pop")) {
+      goPop_(require<GameOverPop>("go_pop")),
+      zukan_(require<Zukan>("zukan")) {
     require("loading").visible = false;
     loadRecord();
     makePools();
+    zukan_.setOwner(ZukanOwner::of(*this));
+    zukan_.x = ZUKAN_PARKED_X;
+    zukan_.y = 0;
     clearCombo();
     kago_._display(0);
     require<Container>("menu_bar").require<MovieClip>("game2_btn").gotoAndStop(2);
@@ -115,7 +122,7 @@ void GameScene2::applyStackingOrder() {
     for (auto& nut : sozaiNuts) bringToTop(*nut);
     for (auto& popup : tensuuArray) bringToTop(*popup);
     for (const char* name : {"kago", "seiseki", "timeUpMC", "fusuma2", "go_pop", "tips_bar",
-                             "menu_bar", "startTap", "loading", "fusuma"})
+                             "menu_bar", "startTap", "zukan", "loading", "fusuma"})
         bringToTop(require(name));
 }
 
@@ -137,6 +144,7 @@ DisplayObject& GameScene2::menuButton(const char* name) const {
 
 void GameScene2::attachTapEvents() {
     menuButton("zukan_btn").onTouchDown().attach(this, &GameScene2::_openZukan);
+    zukan_.require("close_btn").onTouchDown().attach(this, &GameScene2::_closeZukan);
     menuButton("game1_btn").onTouchDown().attach(this, &GameScene2::_game1_btn);
     menuButton("game3_btn").onTouchDown().attach(this, &GameScene2::_game3_btn);
     menuButton("title_btn").onTouchDown().attach(this, &GameScene2::title_back);
@@ -159,6 +167,8 @@ void GameScene2::_removeTapEvent() {
     }
     if (DisplayObject* close = goPop_.childByName("close_btn"))
         close->onTouchDown().detachOwner(this);
+    if (DisplayObject* close = zukan_.childByName("close_btn"))
+        close->onTouchDown().detachOwner(this);
     for (auto& nut : sozaiNuts) {
         if (nut) nut->onTouchDown().detachOwner(this);
     }
@@ -169,6 +179,10 @@ void GameScene2::_remove() {
     _removeTapEvent();
     catListening_ = false;
     stopAd();
+}
+
+std::vector<Container*> GameScene2::adContainers() {
+    return {this, &zukan_};
 }
 
 void GameScene2::changeGame() {

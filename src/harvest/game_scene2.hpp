@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harvest/harvest_rules.hpp"
 #include "runtime/platform/sound.hpp"
@@ -32,6 +33,7 @@ class GameOverPop;
 class Kago;
 class SozaiNut;
 class Tensuu;
+class Zukan;
 
 class GameScene2 : public Scene {
   public:
@@ -43,6 +45,7 @@ class GameScene2 : public Scene {
     static constexpr int SOZAI_MAX = 2000;
     static constexpr int SOZAI_GAUGE_HEIGHT = 400;
     static constexpr int ITEM_NUM_MAX = 108;
+    static constexpr double ZUKAN_PARKED_X = 3000;
     static constexpr double FLICK_MIN = 10;
     // Score popups stand this far above the basket's top.
     static constexpr double TENSUU_RISE = 30 + 540;
@@ -60,6 +63,7 @@ class GameScene2 : public Scene {
     void stopAd() override;
     int gameFlg() const override { return gameFlag; }
     void _removeTapEvent();
+    std::vector<Container*> adContainers() override;
 
     // Called by placed clips and the result popup.
     void gameOver2();
@@ -74,6 +78,7 @@ class GameScene2 : public Scene {
     Tensuu& tensuu(int i) const { return *tensuuArray[static_cast<std::size_t>(i)]; }
     Kago& kago() const { return kago_; }
     GameOverPop& goPop() const { return goPop_; }
+    Zukan& zukan() const { return zukan_; }
 
     std::shared_ptr<save::MyFileObject> so;
     Sounds& sounds;
@@ -114,6 +119,7 @@ class GameScene2 : public Scene {
     void _start_in(const TouchEvent& event);
     void _close_go_pop(const TouchEvent& event);
     void _openZukan(const TouchEvent& event);
+    void _closeZukan(const TouchEvent& event);
     void _game1_btn(const TouchEvent& event);
     void _game3_btn(const TouchEvent& event);
     void title_back(const TouchEvent& event);
@@ -146,6 +152,7 @@ class GameScene2 : public Scene {
     MovieClip& seiseki_;
     MovieClip& seisekiIn_;
     GameOverPop& goPop_;
+    Zukan& zukan_;
     Stage* liveStage_ = nullptr;
     bool catListening_ = false;
 };

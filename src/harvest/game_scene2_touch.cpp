@@ -2,11 +2,11 @@
 // the cat, the menu and the result popup's buttons.
 #include <cmath>
 
+#include "book/zukan.hpp"
 #include "harvest/game_over_pop.hpp"
 #include "harvest/game_scene2.hpp"
 #include "harvest/kago.hpp"
 #include "harvest/sozai_nut.hpp"
-#include "runtime/debug_log.hpp"
 #include "runtime/stage.hpp"
 #include "shell/main.hpp"
 #include "shell/shell_clips.hpp"
@@ -155,7 +155,18 @@ void GameScene2::title_back(const TouchEvent&) {
 }
 
 void GameScene2::_openZukan(const TouchEvent&) {
-    debugLog("zukan: the collection book is not built yet");
+    if (gameFlag == 0) stopAd();
+    if (gameFlag == 2) goPop_.stopAd();
+    zukan_.x = 0;
+    zukan_.y = 0;
+    zukan_._open();
+}
+
+void GameScene2::_closeZukan(const TouchEvent&) {
+    zukan_._close();
+    zukan_.x = ZUKAN_PARKED_X;
+    if (gameFlag == 0) startAd();
+    if (gameFlag == 2) goPop_.startAd();
 }
 
 void GameScene2::_osusume_btn(const TouchEvent&) {

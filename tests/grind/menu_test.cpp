@@ -40,13 +40,6 @@ TEST_F(Menu, TheTitleButtonLeavesAtOnce) {
     EXPECT_TRUE(main->startScene);
 }
 
-TEST_F(Menu, TheBookButtonOnlyNotesThatTheBookIsNotThereYet) {
-    log();
-    tap("gameScene1.menu_bar.zukan_btn");
-    EXPECT_EQ(count(log(), "zukan"), 1);
-    EXPECT_TRUE(scene().require("tips_bar").visible);
-}
-
 TEST_F(Menu, TheCharacterButtonOpensThePopupAndItsCloseButtonCountsTheClose) {
     enter([](save::Record& r) { r[keys::kaihouKelvornFlg(4)] = 1; });
     ASSERT_TRUE(scene().require<Container>("change_btn").require("newMark").visible);

@@ -1,6 +1,6 @@
 // The way through the harvest: from the mill into a harvest and back with
-// more buckwheat, a fresh harvest from the result, the menu, the book and
-// the promotion buttons, and what a resume does while a harvest runs.
+// more buckwheat, a fresh harvest from the result, the menu and the
+// promotion buttons, and what a resume does while a harvest runs.
 #include "grind/game_scene1.hpp"
 #include "harvest_fixture.hpp"
 
@@ -82,13 +82,6 @@ TEST_F(RoundTrip, TheTitleButtonLeavesAtOnce) {
     touch(TouchPhase::Down, "gameScene2.menu_bar.title_btn");
     EXPECT_FALSE(main->gameScene2);
     EXPECT_TRUE(main->startScene);
-}
-
-TEST_F(RoundTrip, TheBookButtonGoesThroughTheSameStandInAsTheMill) {
-    enter();
-    log();
-    tap("gameScene2.menu_bar.zukan_btn");
-    EXPECT_EQ(count(log(), "zukan"), 1);
 }
 
 TEST_F(RoundTrip, ThePromotionButtonPausesTheBannerAndOpensTheOverlay) {

@@ -1342,7 +1342,7 @@ def clip_scene():
     ax, ay = AXIS
     L = [f"""# The grinding scene. Stacked from the room up: the mill, the touch rings
 # over it, the read-outs, the bubble, the menu and, last, the panels the code
-# brings forward (character popup, loading cover, curtain).
+# brings forward (character popup, book, loading cover, curtain).
 symbol GrindScene frames=1
 art haikei grind/bg.svg
 clip kelvorn Kelvorn x={ax} y={ay}
@@ -1360,6 +1360,7 @@ clip change_btn ChangeBtn x=574 y=724
 clip menu_bar MenuBar x=0 y=860
 clip tips_bar TipsBar x=0 y=860
 clip change_pop ChangePop x=5000 y=0
+clip zukan Zukan x=3000 y=0
 clip loading Loading x=0 y=0
 clip fusuma Fusuma x=5000 y=480
 end
