@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "book/book_classes.hpp"
+#include "book/zukan.hpp"
 #include "common/ad.hpp"
 #include "grind/kelvorn_pro.hpp"
 #include "knead/bowl.hpp"
@@ -25,12 +27,14 @@ namespace {
 // The scene's clips are made by their classes: bound before the layout.
 Main& withKneadClasses(Main& main) {
     bindKneadClasses(main.library());
+    bindBookClasses(main.library());
     for (const std::string& fault : ItemPro::load(main.library().assetRoot()))
         debugLog("dishes: " + fault);
     return main;
 }
 
 constexpr double kParkedX = 5000;
+constexpr double kBookParkedX = 3000;
 
 }  // namespace
 
@@ -46,12 +50,16 @@ GameScene3::GameScene3(int sceneNo_, Main& main)
       bowl_(require<Bowl>("bowl")),
       konaDialog_(require<KonaDialog>("kona_dialog")),
       itemPop_(require<KonePop>("item_pop")),
+      zukan_(require<Zukan>("zukan")),
       fusokuPop_(require("fusoku_pop")) {
     require<Fusuma>("fusuma").holdClosed();
     loadRecord();
     bowl_.setOwner(*this);
     konaDialog_.setOwner(*this);
     itemPop_.setOwner(*this);
+    zukan_.setOwner(ZukanOwner::of(*this));
+    zukan_.x = kBookParkedX;
+    zukan_.y = 0;
     fusokuPop_.mouseEnabled = false;
     openDialogOrShortage();
     itemPop_.x = kParkedX;
@@ -76,7 +84,8 @@ void GameScene3::loadRecord() {
 }
 
 void GameScene3::applyStackingOrder() {
-    for (const char* name : {"fusoku_pop", "kona_dialog", "item_pop", "loading", "fusuma"}) {
+    for (const char* name :
+         {"fusoku_pop", "kona_dialog", "item_pop", "zukan", "loading", "fusuma"}) {
         if (DisplayObject* o = childByName(name)) bringToTop(*o);
     }
 }
@@ -109,6 +118,7 @@ DisplayObject& GameScene3::menuButton(const char* name) const {
 
 void GameScene3::_start() {
     if (DisplayObject* loading = childByName("loading")) removeChild(*loading);
+    zukan_.require("close_btn").onTouchDown().attach(this, &GameScene3::_closeZukan);
     menuButton("zukan_btn").onTouchDown().attach(this, &GameScene3::_openZukan);
     menuButton("game1_btn").onTouchDown().attach(this, &GameScene3::_game1_btn);
     menuButton("game2_btn").onTouchDown().attach(this, &GameScene3::_game2_btn);
@@ -126,6 +136,8 @@ void GameScene3::detachHandlers() {
             if (DisplayObject* b = bar->childByName(name)) b->onTouchDown().detachOwner(this);
         }
     }
+    if (DisplayObject* close = zukan_.childByName("close_btn"))
+        close->onTouchDown().detachOwner(this);
     if (auto* kakunin = konaDialog_.child<Container>("kakunin")) {
         if (DisplayObject* b = kakunin->childByName("start_btn"))
             b->onTouchDown().detachOwner(this);
@@ -215,7 +227,24 @@ void GameScene3::_closeItemPop() {
 // --- The menu ------------------------------------------------------------------
 
 void GameScene3::_openZukan(const TouchEvent&) {
-    debugLog("zukan: the collection book is not built yet");
+    stopAd();
+    zukan_.x = 0;
+    zukan_.y = 0;
+    zukan_._open();
+}
+
+void GameScene3::_closeZukan(const TouchEvent&) {
+    zukan_._close();
+    zukan_.x = kBookParkedX;
+    if (dispItemFlg == 0) {
+        startAd();
+    } else {
+        itemPop_.startAd();
+    }
+}
+
+std::vector<Container*> GameScene3::adContainers() {
+    return {this, &zukan_};
 }
 
 void GameScene3::closeCurtainFor(int sceneNum) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "save/my_file_object.hpp"
 #include "shell/scene.hpp"
@@ -16,6 +17,7 @@
 namespace kelvorn::game {
 
 class Bowl;
+class Zukan;
 class KonaDialog;
 class KonePop;
 
@@ -45,6 +47,8 @@ class GameScene3 : public Scene {
     KonaDialog& konaDialog() const { return konaDialog_; }
     KonePop& itemPop() const { return itemPop_; }
     Bowl& bowl() const { return bowl_; }
+    Zukan& zukan() const { return zukan_; }
+    std::vector<Container*> adContainers() override;
 
     std::shared_ptr<save::MyFileObject> so;
     Sounds& sounds;
@@ -69,6 +73,7 @@ class GameScene3 : public Scene {
     void _konaRyouKettei(const TouchEvent& event);
     void addKona(double tsuikaKona);
     void _openZukan(const TouchEvent& event);
+    void _closeZukan(const TouchEvent& event);
     void _game1_btn(const TouchEvent& event);
     void _game2_btn(const TouchEvent& event);
     void title_back(const TouchEvent& event);
@@ -77,6 +82,7 @@ class GameScene3 : public Scene {
     Bowl& bowl_;
     KonaDialog& konaDialog_;
     KonePop& itemPop_;
+    Zukan& zukan_;
     DisplayObject& fusokuPop_;
 };
 

@@ -1,32 +1,16 @@
 #include "knead/kone_pop.hpp"
 
 #include <cstdio>
-#include <string>
-#include <string_view>
 
+#include "book/dish_name.hpp"
 #include "common/ad.hpp"
 #include "knead/completion.hpp"
 #include "knead/game_scene3.hpp"
 #include "knead/item_pro.hpp"
-#include "runtime/phrase_breaks.hpp"
 #include "runtime/text_field.hpp"
 #include "shell/main.hpp"
 
 namespace kelvorn::game {
-
-namespace {
-
-// A long name breaks after its rarity prefix and its category tag, never
-// inside the dish's own name.
-std::string withPhraseMarks(std::string name) {
-    for (const std::string_view close : {"]", "】"}) {
-        const std::size_t at = name.find(close);
-        if (at != std::string::npos) name.insert(at + close.size(), kPhraseMark);
-    }
-    return name;
-}
-
-}  // namespace
 
 NewMarkComp::NewMarkComp(Library& library, const Symbol& symbol) : MovieClip(library, symbol) {
     auto& compMC = require<MovieClip>("compMC");
@@ -70,8 +54,7 @@ void KonePop::_open(int itemNum) {
     rareLevel = ItemPro::getRareLevel(itemNum);
     icon_.gotoAndStop(itemNo);
     itemName_.gotoAndStop(itemNo);
-    itemName_.require<TextField>("name_text")
-        .setText(withPhraseMarks(ItemPro::getItemName(itemNo)));
+    itemName_.require<TextField>("name_text").setText(phrasedItemName(itemNo));
     itemName_.visible = false;
     require<MovieClip>("rareBadge").gotoAndStop(rareLevel + 1);
     char no[16];

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <set>
 
+#include "book/zukan.hpp"
+#include "common/ad.hpp"
 #include "grind/kelvorn_pro.hpp"
 #include "knead/item_pro.hpp"
 #include "knead_fixture.hpp"
@@ -166,6 +168,44 @@ TEST_F(Knead, ACountAtItsLargestStaysThere) {
         r[std::string(save::keys::konaRyou)] = 400.0;
     });
     EXPECT_EQ(scene().recordDish(0), std::numeric_limits<int>::max());
+}
+
+TEST_F(Knead, TheBookOpensOverTheSceneAndClosingItHandsTheBannerBackToWhatIsShown) {
+    enterWithFlour(400);
+    Zukan& book = scene().zukan();
+    EXPECT_EQ(book.x, 3000);
+    EXPECT_EQ(scene().indexOf(book) + 1, scene().indexOf(scene().require("fusuma")));
+    for (const int dispItemFlg : {0, 1}) {
+        SCOPED_TRACE(dispItemFlg);
+        if (dispItemFlg == 1) {
+            knead();
+            untilResultReady();
+        }
+        tap("gameScene3.menu_bar.zukan_btn");
+        EXPECT_EQ(book.x, 0);
+        EXPECT_FALSE(at("gameScene3.tips_bar").visible);
+        EXPECT_EQ(main->ad_fotter->StartFlg, 1) << "the book shows the banner itself";
+        tap("gameScene3.zukan.close_btn");
+        EXPECT_EQ(book.x, 3000);
+        EXPECT_EQ(main->ad_fotter->StartFlg, 1);
+        // Over the result the popup has the banner; the tip stays away.
+        EXPECT_EQ(at("gameScene3.tips_bar").visible, dispItemFlg == 0);
+    }
+}
+
+TEST_F(Knead, ADishJustMadeShowsOwnedAndNewInTheScenesBook) {
+    enterWithFlour(200);
+    knead();
+    untilResultReady();
+    const int no = scene().itemPop().itemNo;
+    closeResult();
+    Zukan& book = scene().zukan();
+    tap("gameScene3.menu_bar.zukan_btn");
+    while (book.listPageNum < (no - 1) / 9 + 1) tap("gameScene3.zukan.next_btn");
+    auto& slot =
+        dynamic_cast<MovieClip&>(at("gameScene3.zukan.tap" + std::to_string((no - 1) % 9 + 1)));
+    EXPECT_EQ(slot.currentFrame(), no);
+    EXPECT_TRUE(slot.require("newMark").visible);
 }
 
 }  // namespace
