@@ -65,6 +65,8 @@ WHITE_FOOD = "#f8f5ea"
 SMOKE = "#a08a70"
 
 SQUASH = 0.48          # how flat a circle on the table looks
+BOWL_SQUASH = 0.54     # bowls are looked into a little more steeply, to show what is in them
+TOPPING_SCALE = 1.22   # what floats in a bowl is drawn larger than life, to read in the icons
 OUTLINE = 3.2          # the main ink line: 1.6 px in the book's icons
 DETAIL = 2.0
 
@@ -340,31 +342,31 @@ def bowl(a, cx, cy, R, style="indigo", depth=None, foot=None, gold=False, patter
     out_c, in_c, band, shade = BOWLS[style]
     D = R * 0.72 if depth is None else depth
     F = R * 0.42 if foot is None else foot
-    ry = R * SQUASH
+    ry = R * BOWL_SQUASH
     j = a.jitter
     body = (f"M{f1(cx - R)} {f1(cy)}C{f1(cx - R + j(1))} {f1(cy + D * 0.7)} {f1(cx - F - R * 0.25)} {f1(cy + D)} "
-            f"{f1(cx - F)} {f1(cy + D)}Q{f1(cx)} {f1(cy + D + F * SQUASH * 0.7)} {f1(cx + F)} {f1(cy + D)}"
+            f"{f1(cx - F)} {f1(cy + D)}Q{f1(cx)} {f1(cy + D + F * BOWL_SQUASH * 0.7)} {f1(cx + F)} {f1(cy + D)}"
             f"C{f1(cx + F + R * 0.25)} {f1(cy + D)} {f1(cx + R + j(1))} {f1(cy + D * 0.7)} {f1(cx + R)} {f1(cy)}Z")
     out = []
     # foot ring
-    fy = cy + D + F * SQUASH * 0.35
+    fy = cy + D + F * BOWL_SQUASH * 0.35
     out.append(path(f"M{f1(cx - F * 0.9)} {f1(cy + D - 4)}L{f1(cx - F * 0.86)} {f1(fy + 6)}"
-                    f"Q{f1(cx)} {f1(fy + 6 + F * SQUASH * 0.5)} {f1(cx + F * 0.86)} {f1(fy + 6)}"
+                    f"Q{f1(cx)} {f1(fy + 6 + F * BOWL_SQUASH * 0.5)} {f1(cx + F * 0.86)} {f1(fy + 6)}"
                     f"L{f1(cx + F * 0.9)} {f1(cy + D - 4)}Z", shade if style not in ("white", "glass", "steel") else "#d8d0bc",
                     INK, OUTLINE, extra='stroke-linejoin="round"'))
     out.append(path(body, out_c, INK, OUTLINE, extra='stroke-linejoin="round"'))
     if pattern == "band":
         by = cy + D * 0.38
-        out.append(path(f"M{f1(cx - R * 0.93)} {f1(by)}Q{f1(cx)} {f1(by + R * SQUASH * 1.35)} {f1(cx + R * 0.93)} {f1(by)}",
+        out.append(path(f"M{f1(cx - R * 0.93)} {f1(by)}Q{f1(cx)} {f1(by + R * BOWL_SQUASH * 1.35)} {f1(cx + R * 0.93)} {f1(by)}",
                         None, band, 3.2, so=0.9))
         if style == "white":
-            out.append(path(f"M{f1(cx - R * 0.8)} {f1(by + 10)}Q{f1(cx)} {f1(by + 10 + R * SQUASH * 1.1)} {f1(cx + R * 0.8)} {f1(by + 10)}",
+            out.append(path(f"M{f1(cx - R * 0.8)} {f1(by + 10)}Q{f1(cx)} {f1(by + 10 + R * BOWL_SQUASH * 1.1)} {f1(cx + R * 0.8)} {f1(by + 10)}",
                             None, band, 1.8))
     elif pattern == "dots":
         for i in range(7):
             t = math.radians(200 - i * 36 + 18)
             px = cx + R * 0.72 * math.cos(math.radians(180 - i * 30 - 0))
-            py = cy + D * 0.45 + R * SQUASH * 0.9 * math.sin(math.radians(i * 30)) * 0.9
+            py = cy + D * 0.42 + R * BOWL_SQUASH * 0.6 * math.sin(math.radians(i * 30))
             out.append(f'<circle cx="{f1(px)}" cy="{f1(py)}" r="3.4" fill="{band}"/>')
             del t
     elif pattern == "waves":
@@ -373,14 +375,14 @@ def bowl(a, cx, cy, R, style="indigo", depth=None, foot=None, gold=False, patter
         for i in range(13):
             x = cx - R * 0.86 + R * 1.72 * i / 12
             u = (x - cx) / R
-            pts.append((x, by + R * SQUASH * 1.1 * (1 - u * u) + (4 if i % 2 else -1)))
+            pts.append((x, by + R * BOWL_SQUASH * 0.62 * (1 - u * u) + (4 if i % 2 else -1)))
         out.append(path(opened(pts), None, band, 2.6, extra='stroke-linecap="round"'))
     # shade on the right, light on the left
-    out.append(path(f"M{f1(cx + R * 0.62)} {f1(cy + R * SQUASH * 0.85)}C{f1(cx + R * 0.9)} {f1(cy + D * 0.4)} "
+    out.append(path(f"M{f1(cx + R * 0.62)} {f1(cy + R * BOWL_SQUASH * 0.85)}C{f1(cx + R * 0.9)} {f1(cy + D * 0.4)} "
                     f"{f1(cx + R * 0.62)} {f1(cy + D * 0.95)} {f1(cx + F * 0.9)} {f1(cy + D)}"
                     f"C{f1(cx + F + R * 0.25)} {f1(cy + D)} {f1(cx + R)} {f1(cy + D * 0.7)} {f1(cx + R)} {f1(cy)}Z",
                     shade, fo=0.35))
-    out.append(path(f"M{f1(cx - R * 0.8)} {f1(cy + R * SQUASH * 0.9)}Q{f1(cx - R * 0.78)} {f1(cy + D * 0.6)} "
+    out.append(path(f"M{f1(cx - R * 0.8)} {f1(cy + R * BOWL_SQUASH * 0.9)}Q{f1(cx - R * 0.78)} {f1(cy + D * 0.6)} "
                     f"{f1(cx - R * 0.52)} {f1(cy + D * 0.86)}", None, "#ffffff", 4.5, so=0.35,
                     extra='stroke-linecap="round"'))
     # the rim and the inside wall above the contents
@@ -392,8 +394,8 @@ def bowl(a, cx, cy, R, style="indigo", depth=None, foot=None, gold=False, patter
 
 def broth(a, cx, cy, R, colour=BROTH, light=BROTH_L, inset=0.88):
     """The soup's surface inside a bowl whose rim is centred on (cx, cy)."""
-    rx, ry = R * inset, R * SQUASH * inset * 0.92
-    by = cy + R * SQUASH * (1 - inset) * 0.9
+    rx, ry = R * inset, R * BOWL_SQUASH * inset * 0.92
+    by = cy + R * BOWL_SQUASH * (1 - inset) * 0.9
     out = [path(oval(a, cx, by, rx, ry, 0.006, 18), colour, INK_SOFT, 1.6)]
     out.append(path(f"M{f1(cx - rx * 0.7)} {f1(by - ry * 0.55)}Q{f1(cx)} {f1(by - ry * 1.0)} {f1(cx + rx * 0.7)} {f1(by - ry * 0.55)}",
                     None, light, 3, so=0.7, extra='stroke-linecap="round"'))
@@ -1070,16 +1072,22 @@ def mum(a, x, y, r=14):
     return "".join(out)
 
 
-def buckwheat_nuts(a, x, y, n=5, spread=14, s=1.0):
-    out = []
-    for _ in range(n):
-        px, py = x + a.jitter(spread), y + a.jitter(spread * 0.45)
-        r = a.rnd.uniform(-40, 40)
-        d = poly([(0, -7 * s), (6 * s, 5 * s), (-6 * s, 5 * s)])
-        shell = path(d, "#7a5030", "#3a2412", 1.6, extra='stroke-linejoin="round"')
-        shine = path(f"M0 {f1(-4 * s)}L{f1(-3 * s)} {f1(3 * s)}", None, "#b08050", 1.4)
-        out.append(f'<g transform="translate({f1(px)} {f1(py)}) rotate({f1(r)})">{shell}{shine}</g>')
+def nut(a, x, y, s=1.0, rot=0.0):
+    """One buckwheat nut: a plump, three-cornered seed, lit from the top left."""
+    pts = []
+    for i in range(6):
+        t = math.radians(rot - 90 + 60 * i)
+        r = (8.5 if i % 2 == 0 else 5.6) * s
+        pts.append((x + r * math.cos(t), y + r * math.sin(t)))
+    out = [path(closed(pts), "#7a5030", "#3a2412", 1.6)]
+    out.append(path(closed([(x, y), pts[0], ((pts[0][0] + pts[5][0] * 2) / 3, (pts[0][1] + pts[5][1] * 2) / 3), pts[4]]),
+                    "#a8784a", fo=0.9))
+    out.append(f'<circle cx="{f1(x - 2 * s)}" cy="{f1(y - 2.5 * s)}" r="{f1(1.5 * s)}" fill="#ffffff" fill-opacity="0.6"/>')
     return "".join(out)
+
+
+def buckwheat_nuts(a, x, y, n=5, spread=14, s=1.0):
+    return "".join(nut(a, x + a.jitter(spread), y + a.jitter(spread * 0.45), s, a.rnd.uniform(-30, 30)) for _ in range(n))
 
 
 def tokkuri(a, x, y, s=1.0, colour="#f0e8d6", band=INDIGO):
@@ -1110,10 +1118,32 @@ def yakumi(a, x, y, s=1.0):
 # ------------------------------------------------------------------ set pieces
 
 class Soup:
-    """Where the surface of a bowl's contents lies, for placing toppings."""
+    """Where the surface of a bowl's contents lies, for placing toppings.
+
+    What is drawn from its opening until finish_soup() is enlarged about the
+    surface's centre: positions on the surface stay where in_soup() put them
+    relative to the bowl, only a little further out."""
 
     def __init__(self, x, y, rx, ry):
         self.x, self.y, self.rx, self.ry = x, y, rx, ry
+
+    def open(self, a, scale=TOPPING_SCALE):
+        finish_soup(a)
+        self.start, self.scale = len(a.parts), scale
+        a.soup = self
+        return self
+
+
+def finish_soup(a):
+    s = getattr(a, "soup", None)
+    if s is None:
+        return
+    a.soup = None
+    inner = a.parts[s.start:]
+    del a.parts[s.start:]
+    if inner:
+        k = s.scale
+        a.add(f'<g transform="translate({f1(s.x * (1 - k))} {f1(s.y * (1 - k))}) scale({k:.3f})">{"".join(inner)}</g>')
 
 
 def hot_bowl(a, style="indigo", soup=BROTH, soup_l=BROTH_L, tint="soba", noodles=True, gold=False,
@@ -1126,9 +1156,10 @@ def hot_bowl(a, style="indigo", soup=BROTH, soup_l=BROTH_L, tint="soba", noodles
     a.add(bowl(a, cx, cy, R, style, depth=D, gold=gold, pattern=pattern))
     text, (bx, by, brx, bry) = broth(a, cx, cy, R, soup, soup_l)
     a.add(text)
+    s = Soup(bx, by, brx / TOPPING_SCALE, bry / TOPPING_SCALE).open(a)
     if noodles:
-        a.add(noodles_in_broth(a, bx, by + 2, brx * 0.7, bry * 0.58, tint))
-    return Soup(bx, by, brx, bry)
+        a.add(noodles_in_broth(a, bx, by + 2, s.rx * 0.74, s.ry * 0.62, tint))
+    return s
 
 
 def cold_bowl(a, style="white", tint="soba", soup="#7a4420", gold=False, cx=0.0, cy=-4.0, R=96.0, mound=26,
@@ -1140,7 +1171,7 @@ def cold_bowl(a, style="white", tint="soba", soup="#7a4420", gold=False, cx=0.0,
     text, (bx, by, brx, bry) = broth(a, cx, cy, R, soup, mix(soup, "#ffffff", 0.3))
     a.add(text)
     a.add(noodle_mound(a, bx, by + 4, brx * 0.78, mound, tint, 14, ry=bry * 0.72))
-    return Soup(bx, by + 4, brx * 0.78, bry * 0.72)
+    return Soup(bx, by + 4, brx * 0.78, bry * 0.72).open(a, 1.12)
 
 
 def mori_set(a, tint="soba", cx=-14.0, cy=-6.0, gold=False, frame=LACQ_BLACK, side=LACQ_RED, w=172, mound=40,
@@ -1245,10 +1276,12 @@ def wakame_soba(a, g):
 
 @dish(9)   # おろしそば
 def oroshi_soba(a, g):
-    s = cold_bowl(a, "celadon", gold=g, mound=22)
-    a.add(oroshi(a, s.x, s.y - 26, 30))
-    a.add(negi(a, s.x + 4, s.y - 38, 8, 5))
-    a.add(katsuobushi(a, s.x - 22, s.y - 20, 12, 5, 5))
+    s = cold_bowl(a, "celadon", gold=g, mound=20)
+    a.add(shadow(s.x, s.y - 18, 34, 9))
+    a.add(oroshi(a, s.x, s.y - 26, 34))
+    a.add(negi(a, s.x + 4, s.y - 36, 9, 6))
+    a.add(katsuobushi(a, s.x - 40, s.y - 14, 8, 4, 4))
+    a.add(katsuobushi(a, s.x + 42, s.y - 14, 8, 4, 4))
 
 
 @dish(10)  # なめこおろしそば
@@ -1426,7 +1459,7 @@ def gobo(a, g):
 def tori_nanban(a, g):
     s = hot_bowl(a, "black", gold=g)
     a.add(chicken(a, *in_soup(s, -0.25, 0.05), 5, 24, 10))
-    a.add(grilled_negi(a, *in_soup(s, 0.35, -0.1), 2, 20, 70, 0.9))
+    a.add(grilled_negi(a, *in_soup(s, 0.4, -0.15), 2, 24, -12, 0.9))
     a.add(mitsuba(a, *in_soup(s, 0.05, 0.45)))
 
 
@@ -1645,6 +1678,7 @@ def toshikoshi(a, g):
     a.add(shrimp_tempura(a, *in_soup(s, -0.05, 0.05), 84, -24))
     a.add(kamaboko(a, *in_soup(s, -0.55, 0.2), 0.9, -12))
     a.add(negi(a, *in_soup(s, 0.45, 0.45), 8, 5))
+    finish_soup(a)
     a.add(chopsticks(-100, 92, 40, 86, "#f0e0c0"))
     for i in range(7):
         t = math.radians(-150 + i * 20)
@@ -1665,10 +1699,12 @@ def crepe_texture(a, x, y, rx, ry, n=16, colour="#8a4a1e"):
 @dish(44)  # ガレット・コンプレット
 def galette_complete(a, g):
     """The square-folded buckwheat crêpe with ham, cheese and a sunny egg in its window."""
+    # a bowl of cider, as it comes in Brittany, behind the plate
+    a.add(path("M60 -60L64 -24Q82 -14 100 -24L104 -60Z", "#f0e6d4", INK, OUTLINE, extra='stroke-linejoin="round"'))
+    a.add('<ellipse cx="82" cy="-60" rx="22" ry="9" fill="#e8b040" stroke="#4e2b14" stroke-width="3.2"/>')
+    a.add(path("M64 -44Q82 -36 102 -44", None, "#3a60a0", 2.6))
     a.add(shadow(0, 66, 100, 14))
     a.add(plate(a, 0, 22, 108, "white", ry=52))
-    outer = [(-72, -14), (0, -40), (74, -14), (0, 50)]
-    outer = [(-84, 6), (-4, -30), (84, 4), (4, 48)]
     a.add(path(closed([(-84, 6), (-44, -14), (-4, -30), (40, -14), (84, 4), (44, 28), (4, 48), (-40, 28)]), "#b8733a", INK, OUTLINE))
     a.add(crepe_texture(a, 0, 8, 60, 20, 18))
     inner = [(-44, 6), (-2, -12), (44, 5), (2, 26)]
@@ -1682,10 +1718,6 @@ def galette_complete(a, g):
         a.add(path(f"M{pt(pa)}Q{f1(mx * 1.15)} {f1(my * 1.15 + 1)} {pt(pb)}", None, "#a05e28", 3.6, extra='stroke-linecap="round"'))
     for _ in range(6):
         a.add(path(f"M{f1(a.jitter(30))} {f1(8 + a.jitter(8))}l5 1", None, "#f8e060", 2.4, extra='stroke-linecap="round"'))
-    # a bowl of cider, as it comes in Brittany
-    a.add(path("M70 -72L74 -40Q90 -32 106 -40L110 -72Z", "#f0e6d4", INK, OUTLINE, extra='stroke-linejoin="round"'))
-    a.add('<ellipse cx="90" cy="-72" rx="20" ry="8" fill="#e8b040" stroke="#4e2b14" stroke-width="3.2"/>')
-    a.add(path("M74 -58Q90 -50 108 -58", None, "#3a60a0", 2.6))
 
 
 def pancake_stack(a, x, y, rx, n, thick, colour, edge, top_colour=None, gap=None):
@@ -1744,6 +1776,7 @@ def kasha(a, g):
     a.add(groats(a, s.x, s.y - 6, s.rx * 0.9, s.ry * 0.9, 70))
     a.add(path("M-16 -30L14 -34L22 -20L-8 -14Z", "#f8e08a", "#c8a040", DETAIL, extra='stroke-linejoin="round"'))
     a.add(path("M-8 -14Q-12 -4 -4 -2Q4 0 6 -10", "#f8e08a", None, fo=0.8))
+    finish_soup(a)
     a.add(path("M60 -10L112 -74", None, INK, 10, extra='stroke-linecap="round"'))
     a.add(path("M60 -10L112 -74", None, WOOD_L, 6, extra='stroke-linecap="round"'))
     a.add(path(oval(a, 52, -2, 14, 9, 0.03, 10, -50), WOOD_L, INK, DETAIL + 0.6))
@@ -1844,10 +1877,11 @@ def memil_muk(a, g):
         x = -60 + i * 36
         y = 16 + (i % 2) * 6
         top, front = box_top(x, y - 14, 30, 24, 22, 0.94)
-        a.add(path(poly(front), "#7a6048", INK, DETAIL + 0.4, extra='stroke-linejoin="round"'))
-        a.add(path(poly(top), "#a2866a", INK, DETAIL + 0.4, extra='stroke-linejoin="round"'))
-        a.add(path(f"M{f1(x - 10)} {f1(y - 18)}L{f1(x + 6)} {f1(y - 20)}", None, "#e0c8a8", 2.4, so=0.8, extra='stroke-linecap="round"'))
-        a.add(path(f"M{f1(x - 12)} {f1(y + 4)}L{f1(x - 12)} {f1(y + 14)}", None, "#c0a080", 2, so=0.6))
+        a.add(path(poly(front), "#a8927a", INK, DETAIL + 0.4, extra='stroke-linejoin="round"'))
+        a.add(path(poly(top), "#c4b098", INK, DETAIL + 0.4, extra='stroke-linejoin="round"'))
+        a.add(path(f"M{f1(x - 10)} {f1(y - 18)}L{f1(x + 6)} {f1(y - 20)}", None, "#ffffff", 2.4, so=0.7, extra='stroke-linecap="round"'))
+        a.add(path(f"M{f1(x - 11)} {f1(y + 2)}L{f1(x - 11)} {f1(y + 14)}", None, "#ffffff", 2.4, so=0.45, extra='stroke-linecap="round"'))
+        a.add(path(f"M{f1(x + 4)} {f1(y + 4)}L{f1(x + 10)} {f1(y + 12)}", None, "#8a7460", 1.4, so=0.6))
     a.add(path("M-70 -8Q-20 -20 30 -6Q60 0 76 -10", None, "#4a2410", 5, so=0.8, extra='stroke-linecap="round"'))
     a.add(negi(a, -10, -14, 40, 10, 0.8))
     for _ in range(14):
@@ -1974,6 +2008,7 @@ def kamaage(a, g):
     a.add(negi(a, *in_soup(s, -0.45, 0.2), 10, 6))
     a.add(katsuobushi(a, *in_soup(s, 0.3, 0.2), 12, 5, 6))
     a.add(oroshi(a, *in_soup(s, -0.1, 0.35), 10, tint="#f0a890"))
+    finish_soup(a)
     a.add(tokkuri(a, 90, 100, 0.75, "#f0e8d6", LACQ_RED))
 
 
@@ -2172,8 +2207,11 @@ def tachi(a, g):
     a.add(path(poly(top), "#e6c08a", INK, OUTLINE, extra='stroke-linejoin="round"'))
     body, dark, light = NOODLES["soba"]
     # the folded sheet of dough, half of it cut
-    a.add(path("M-84 -8L20 -14L28 48L-86 52Z", body, INK, OUTLINE, extra='stroke-linejoin="round"'))
-    a.add(path("M-84 -8L20 -14L22 -2L-84 4Z", light, INK, DETAIL))
+    a.add(path("M-84 -8L20 -14L28 48L-86 52Z", "#cdb898", INK, OUTLINE, extra='stroke-linejoin="round"'))
+    a.add(path("M-84 -8L20 -14L22 -2L-84 4Z", "#e6d6bc", INK, DETAIL))
+    a.add(path("M-80 20Q-40 16 -10 18", None, "#b8a080", 1.6, so=0.7))
+    for _ in range(8):
+        a.add(f'<circle cx="{f1(-40 + a.jitter(36))}" cy="{f1(24 + a.jitter(18))}" r="1.3" fill="#8a7458"/>')
     for i in range(12):
         x = -6 + i * 8
         a.add(path(f"M{x} -12L{x + 8} 50", None, dark, 1.6))
@@ -2233,6 +2271,7 @@ def sobagome(a, g):
     a.add(carrot_flower(a, s.x + 18, s.y + 4, 8))
     a.add(shiitake(a, s.x + 34, s.y - 12, 0.7))
     a.add(mitsuba(a, s.x - 4, s.y - 12, 1.0))
+    finish_soup(a)
     # the lid, upside down
     a.add(shadow(84, 104, 28, 6))
     a.add(path("M58 76Q60 96 84 98Q108 96 110 76Z", LACQ_RED, INK, OUTLINE))
@@ -2266,6 +2305,7 @@ def tsugaru(a, g):
         a.add(path(f"M{f1(x - 4)} {f1(y - 10)}L{f1(x + 6)} {f1(y + 10)}", None, "#d8963e", 6, extra='stroke-linecap="round"'))
     a.add(negi(a, *in_soup(s, 0.1, 0.4), 20, 8))
     a.add(tenkasu(a, *in_soup(s, 0.5, -0.3), 10, 5, 6))
+    finish_soup(a)
     a.add(shadow(0, 100, 60, 6))
     a.add(plate(a, 0, 92, 64, "white", depth=4, ry=14))
     for i, x in enumerate((-34, -8, 18, 42)):
@@ -2353,11 +2393,18 @@ def galette_saucisse(a, g):
 
 
 def farfalle(a, x, y, s=1.0, rot=0.0):
+    """A bow-tie of pasta: two frilled wings pinched in the middle."""
     c, sn = math.cos(math.radians(rot)), math.sin(math.radians(rot))
-    pts = [(-12, -8), (-2, -2), (0, -3), (2, -2), (12, -8), (13, 8), (2, 2), (0, 3), (-2, 2), (-13, 8)]
-    q = [(x + (px * c - py * sn) * s, y + (px * sn + py * c) * s * 0.8) for px, py in pts]
-    return (path(closed(q), "#f0cf70", INK, 1.8) +
-            path(f"M{f1(x)} {f1(y - 3 * s)}L{f1(x)} {f1(y + 3 * s)}", None, "#c89a40", 2.6))
+    pts = [(-3, -3), (-8, -8), (-12, -7), (-14, -3), (-13, 1), (-14, 5), (-11, 8), (-7, 7), (-3, 3),
+           (3, 3), (7, 8), (11, 8), (14, 5), (13, 1), (14, -3), (12, -7), (8, -8), (3, -3)]
+    q = [(x + (px * c - py * sn) * s, y + (px * sn + py * c) * s * 0.85) for px, py in pts]
+    out = [path(poly(q), "#f2d27a", INK, 1.8, extra='stroke-linejoin="round"')]
+    for k in (-1, 1):
+        p0 = (x + (k * 3 * c + 3 * sn) * s, y + (k * 3 * sn - 3 * c) * s * 0.85)
+        p1 = (x + (k * 3 * c - 3 * sn) * s, y + (k * 3 * sn + 3 * c) * s * 0.85)
+        out.append(path(f"M{pt(p0)}L{pt(p1)}", None, "#c8983a", 1.6))
+    out.append(f'<ellipse cx="{f1(x)}" cy="{f1(y)}" rx="{f1(3.4 * s)}" ry="{f1(3.4 * s * 0.85)}" fill="#e0b050" stroke="{INK}" stroke-width="1.4"/>')
+    return "".join(out)
 
 
 @dish(81)  # カーシャ・ヴァルニシュケス
@@ -2365,8 +2412,8 @@ def varnishkes(a, g):
     a.add(shadow(0, 66, 100))
     a.add(plate(a, 0, 22, 108, "white"))
     a.add(groats(a, 0, 18, 84, 34, 60))
-    for _ in range(11):
-        a.add(farfalle(a, a.jitter(62), 14 + a.jitter(20), 1.25, a.jitter(40)))
+    for x, y in ((-50, 8), (-18, -2), (16, 4), (48, 12), (-34, 28), (2, 26), (36, 34), (-60, 28)):
+        a.add(farfalle(a, x + a.jitter(4), y + a.jitter(3), 1.45, a.jitter(30)))
     for _ in range(8):
         x, y = a.jitter(60), 14 + a.jitter(20)
         a.add(path(f"M{f1(x - 6)} {f1(y)}q6 -6 12 0", None, "#7a3a10", 3.4, extra='stroke-linecap="round"'))
@@ -2397,8 +2444,14 @@ def kaszanka(a, g):
     top, front = box_top(0, 22, 224, 96, 14, 0.92)
     a.add(path(poly(front), WOOD_M, INK, OUTLINE, extra='stroke-linejoin="round"'))
     a.add(path(poly(top), WOOD_L, INK, OUTLINE, extra='stroke-linejoin="round"'))
-    a.add(path("M-96 -22Q-60 -34 -20 -28L-14 -10Q-60 -16 -92 -4Z", "#3e1c20", INK, OUTLINE))
-    a.add(path(oval(a, -17, -19, 6, 10, 0.03, 8), "#5a2a2e", INK, DETAIL))
+    link = "M-90 -4Q-70 -30 -26 -22"
+    a.add(path(link, None, INK, 24, extra='stroke-linecap="round"'))
+    a.add(path(link, None, "#4a2026", 17.6, extra='stroke-linecap="round"'))
+    a.add(path("M-84 -12Q-68 -28 -36 -26", None, "#8a5a5e", 3.4, extra='stroke-linecap="round"'))
+    a.add(path("M-100 0L-96 -6M-100 -8L-94 -4", None, INK, 2.4, extra='stroke-linecap="round"'))
+    a.add(path(oval(a, -24, -22, 7, 11, 0.03, 8), "#5a2a2e", INK, DETAIL))
+    for _ in range(5):
+        a.add(f'<circle cx="{f1(-24 + a.jitter(3))}" cy="{f1(-22 + a.jitter(6))}" r="1.4" fill="#c8a080"/>')
     for x, y in ((10, -12), (44, 2), (-30, 22), (10, 34), (54, 36)):
         a.add(path(oval(a, x, y, 22, 14, 0.03, 12), "#3e1c20", INK, OUTLINE))
         a.add(path(oval(a, x, y - 1, 17, 10, 0.05, 10), "#5a2a2e", None))
@@ -2508,6 +2561,7 @@ def zganci(a, g):
     s = hot_bowl(a, "white", noodles=False, steam_n=2, cx=-16, R=88, soup="#5a4030", soup_l="#7a5a40", pattern="band")
     a.add(crumbs(a, s.x, s.y - 10, s.rx * 0.8, s.ry * 0.7, 50, ["#5a4434", "#6e5442", "#4a382a", "#806450"], (4, 7)))
     a.add(chunks(a, s.x, s.y - 20, ["#d8a060", "#b87a40"], 30, 10, 7, 5.5))
+    finish_soup(a)
     a.add(shadow(84, 110, 24, 5))
     a.add(path("M64 48L66 96Q84 104 102 96L104 48Z", "#f0e8e0", INK, OUTLINE))
     a.add('<ellipse cx="84" cy="48" rx="20" ry="8" fill="#fffdf8" stroke="#4e2b14" stroke-width="3.2"/>')
@@ -2662,6 +2716,7 @@ def tennuki(a, g):
     a.add(shrimp_tempura(a, *in_soup(s, 0.05, 0.3), 86, -10))
     a.add(negi(a, *in_soup(s, -0.55, 0.35), 10, 5))
     a.add(mitsuba(a, *in_soup(s, 0.5, -0.3), 1.0))
+    finish_soup(a)
     a.add(tokkuri(a, 94, 96, 0.85, "#f4efe2", INDIGO))
     a.add(path("M58 90L60 104Q70 110 80 104L82 90Z", "#f4efe2", INK, DETAIL + 0.6))
     a.add(f'<ellipse cx="70" cy="90" rx="12" ry="5" fill="#f8f0d8" stroke="{INK}" stroke-width="2.4"/>')
@@ -2696,18 +2751,19 @@ def buchweizentorte(a, g):
     """A slice of buckwheat cake filled with lingonberry jam and cream, snowed with sugar."""
     a.add(shadow(0, 76, 100))
     a.add(plate(a, 0, 40, 106, "white", gold=g))
-    top = [(-70, -16), (40, -40), (70, 4)]
-    h = 54
-    a.add(path(f"M{pt(top[0])}L{pt(top[2])}L{f1(top[2][0])} {f1(top[2][1] + h)}L{f1(top[0][0])} {f1(top[0][1] + h)}Z",
-               "#9a6a42", INK, OUTLINE, extra='stroke-linejoin="round"'))
-    for k, (col, w) in enumerate((("#c0203a", 7), ("#fff6e8", 6))):
-        y0 = 18 + k * 14
-        a.add(path(f"M{f1(top[0][0])} {f1(top[0][1] + y0)}L{f1(top[2][0])} {f1(top[2][1] + y0)}", None, col, w))
-    a.add(path(f"M{f1(top[0][0])} {f1(top[0][1] + 30)}L{f1(top[2][0])} {f1(top[2][1] + 30)}", None, "#c0203a", 5))
-    a.add(path(f"M{pt(top[2])}L{pt(top[1])}L{f1(top[1][0])} {f1(top[1][1] + 18)}", None, INK, DETAIL))
-    a.add(path(poly(top), "#f6f0e4", INK, OUTLINE, extra='stroke-linejoin="round"'))
+    T, BL, BR = (-4, 6), (-78, -30), (70, -34)
+    h = 50
+
+    def face(p, q):
+        a.add(path(poly([p, q, (q[0], q[1] + h), (p[0], p[1] + h)]), "#9a6a42", INK, OUTLINE, extra='stroke-linejoin="round"'))
+        for f, col, w in ((0.34, "#c0203a", 6), (0.52, "#fff6e8", 6), (0.7, "#c0203a", 5)):
+            a.add(path(f"M{f1(p[0] + 2)} {f1(p[1] + h * f)}L{f1(q[0] - 2)} {f1(q[1] + h * f)}", None, col, w))
+        a.add(path(poly([p, q, (q[0], q[1] + h), (p[0], p[1] + h)]), None, INK, OUTLINE, extra='stroke-linejoin="round"'))
+    face(BL, T)
+    face(T, BR)
+    a.add(path(f"M{pt(BL)}L{pt(T)}L{pt(BR)}Q{f1(0)} {f1(-70)} {pt(BL)}Z", "#f6f0e4", INK, OUTLINE, extra='stroke-linejoin="round"'))
     for _ in range(24):
-        x, y = a.rnd.uniform(-40, 50), a.rnd.uniform(-30, 0)
+        x, y = a.rnd.uniform(-50, 50), a.rnd.uniform(-40, -10)
         a.add(f'<circle cx="{f1(x)}" cy="{f1(y)}" r="1.4" fill="#d8d0c0"/>')
     a.add(path(blob(a, 70, 60, 18, 0.14, 10, 0.7), PAPER, "#c8bea8", 1.8))
     for x, y in ((-60, 66), (-48, 72), (-54, 58), (-72, 62)):
@@ -2737,7 +2793,7 @@ def khuli(a, g):
 def kamo_nanban(a, g):
     s = hot_bowl(a, "red", gold=g)
     a.add(duck_slices(a, *in_soup(s, -0.2, -0.05), 4, 24, 1.0))
-    a.add(grilled_negi(a, *in_soup(s, 0.5, 0.15), 2, 22, 60, 0.9))
+    a.add(grilled_negi(a, *in_soup(s, 0.4, 0.3), 2, 26, -8, 0.9))
     a.add(mitsuba(a, *in_soup(s, 0.05, 0.45), 1.1))
     a.add(path(blob(a, *in_soup(s, -0.55, 0.4), 6, 0.2, 6, 0.6), "#f0c020", "#a07010", 1.4))
 
@@ -2746,7 +2802,6 @@ def kamo_nanban(a, g):
 def gozen(a, g):
     """The whitest heart of the buckwheat: fine pale noodles on a gilt steamer box."""
     mori_set(a, "sarashina", gold=g, mound=44)
-    a.add(path("M-96 -62Q-80 -70 -70 -58", None, GOLD, 3, extra='stroke-linecap="round"'))
 
 
 @dish(102)  # あられそば
@@ -2836,7 +2891,6 @@ def goshiki(a, g):
     for x, y, tint in spots:
         a.add(path(oval(a, x, y + 4, 34, 15, 0.01, 12), GOLD, INK, DETAIL))
         a.add(noodle_mound(a, x, y, 30, 26, tint, 8))
-    a.add(path("M-100 -56L100 -56", None, GOLD, 2.4))
 
 
 @dish(107)  # そば懐石
@@ -2978,11 +3032,13 @@ def element_box(text):
         pts += [(x0, y0), (x0 + float(e["width"]), y0 + float(e["height"]))]
     if not pts:
         return None
-    m = re.match(r"<g transform=\"translate\(([-\d.]+) ([-\d.]+)\)", text)
-    if m:
-        pts = [(px + float(m.group(1)), py + float(m.group(2))) for px, py in pts]
     widths = [float(w) for w in re.findall(r'stroke-width="([\d.]+)"', text)] or [0.0]
     pad = max(widths) / 2 if "stroke=" in text else 0.0
+    m = re.match(r"<g transform=\"translate\(([-\d.]+) ([-\d.]+)\)(?: scale\(([\d.]+)\))?", text)
+    if m:
+        k = float(m.group(3) or 1)
+        pts = [(px * k + float(m.group(1)), py * k + float(m.group(2))) for px, py in pts]
+        pad *= k
     del attr
     return (min(p[0] for p in pts) - pad, min(p[1] for p in pts) - pad,
             max(p[0] for p in pts) + pad, max(p[1] for p in pts) + pad)
@@ -3020,6 +3076,7 @@ def draw_dish(n):
     a = Art(n * 7919)
     level = level_of(n)
     DISHES[n](a, level >= 2)
+    finish_soup(a)
     extra = [sparkle(x, y, r) for x, y, r in SPARKLES.get(level, ())]
     write(f"dish{n:03d}.svg", a, f"dish {n}, level {['N', 'R', 'SR', 'SSR'][level]}", extra)
 
