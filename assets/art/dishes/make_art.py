@@ -7,7 +7,9 @@ whole book keeps one hand and one light. Rerun after changing a drawing:
     python3 assets/art/dishes/make_art.py
 
 Each picture is a whole 240 x 240 document centred on the origin (the book
-and the result popup place it by its centre). Everything is seen from the
+and the result popup place it by its centre); once drawn, a dish is moved,
+and shrunk if it must be, into the middle of the box with a margin, so the
+parts can be laid out freely. Everything is seen from the
 front and a little above: circles on the table become ellipses squashed by
 SQUASH. Group opacity is never used (fill-opacity / stroke-opacity instead):
 the art bounds would count it wrong. No text: the name is shown beside it.
@@ -108,16 +110,10 @@ class Art:
 
     def __init__(self, seed):
         self.parts = []
-        self.defs = []
         self.rnd = random.Random(seed)
-        self.ids = 0
 
     def add(self, text):
         self.parts.append(text)
-
-    def uid(self, stem):
-        self.ids += 1
-        return f"{stem}{self.ids}"
 
     def jitter(self, amp):
         return self.rnd.uniform(-amp, amp)
@@ -176,6 +172,7 @@ def poly(pts, close=True):
 
 def oval(a, cx, cy, rx, ry, amp=0.02, n=14, rot=0.0):
     """A hand-drawn ellipse: a little uneven, as if inked by hand."""
+    n = min(n, max(8, int((rx + ry) / 4.5)))   # small ones need fewer points to look as round
     pts = []
     c, s = math.cos(math.radians(rot)), math.sin(math.radians(rot))
     off = a.rnd.uniform(0, 2 * math.pi)
@@ -191,27 +188,17 @@ def blob(a, cx, cy, r, amp=0.15, n=9, sy=1.0, rot=0.0):
     return oval(a, cx, cy, r, r * sy, amp, n, rot)
 
 
-def arc_pts(cx, cy, rx, ry, t0, t1, n):
-    return [(cx + rx * math.cos(math.radians(t0 + (t1 - t0) * i / (n - 1))),
-             cy + ry * math.sin(math.radians(t0 + (t1 - t0) * i / (n - 1)))) for i in range(n)]
+def crumb(a, cx, cy, r, amp=0.3, n=6, sy=1.0):
+    """A small hard-edged piece (a crumb, a flake): straight sides are enough."""
+    off = a.rnd.uniform(0, 2 * math.pi)
+    return poly([(cx + r * (1 + a.jitter(amp)) * math.cos(off + 2 * math.pi * i / n),
+                  cy + r * sy * (1 + a.jitter(amp)) * math.sin(off + 2 * math.pi * i / n)) for i in range(n)])
 
 
 def mix(hex_a, hex_b, t):
     x = [int(hex_a[i:i + 2], 16) for i in (1, 3, 5)]
     y = [int(hex_b[i:i + 2], 16) for i in (1, 3, 5)]
     return "#" + "".join(f"{round(p + (q - p) * t):02x}" for p, q in zip(x, y))
-
-
-def group(items, tx=0.0, ty=0.0, s=1.0, rot=0.0):
-    t = []
-    if tx or ty:
-        t.append(f"translate({f1(tx)} {f1(ty)})")
-    if rot:
-        t.append(f"rotate({f1(rot)})")
-    if s != 1.0:
-        t.append(f"scale({s:.3f})")
-    body = "".join(items)
-    return f'<g transform="{" ".join(t)}">{body}</g>' if t else body
 
 
 def star_path(cx, cy, r_out, r_in, points=4, rot=-90):
@@ -244,20 +231,24 @@ def steam(a, x, y, n=3, h=34, spread=22):
 
 # ------------------------------------------------------------------ noodles
 
-def noodle_mound(a, cx, cy, rx, h, tint="soba", strands=14, ry=None, specks=0, flat_top=False):
-    """A heap of cold noodles: a dome with strands tangled over it."""
+def noodle_mound(a, cx, cy, rx, h, tint="soba", strands=14, ry=None, specks=0, flat_top=False, layers=False):
+    """A heap of cold noodles: a dome with strands tangled over it.
+    With layers, its body, strands, shine and highlight come back apart."""
     body, dark, light = NOODLES[tint]
     ry = rx * SQUASH if ry is None else ry
     top = math.hypot(ry, h)
+    small = rx < 40                    # a little heap needs fewer points to look as smooth
+    n_top, n_front, n_strand = (10, 5, 5) if small else (16, 8, 7)
     pts = []
-    for i in range(16):
-        t = math.pi * i / 15           # over the top, left to right
+    for i in range(n_top):
+        t = math.pi * i / (n_top - 1)  # over the top, left to right
         pts.append((cx - rx * math.cos(t) * (1 + a.jitter(0.03)),
                     cy - top * math.sin(t) * (1 + a.jitter(0.04)) * (0.86 if flat_top else 1)))
-    for i in range(1, 8):
-        t = math.pi * i / 8            # the front of the base, right to left
+    for i in range(1, n_front):
+        t = math.pi * i / n_front      # the front of the base, right to left
         pts.append((cx + rx * math.cos(t), cy + ry * math.sin(t)))
     out = [path(closed(pts), body, INK, OUTLINE, extra='stroke-linejoin="round"')]
+    shade, shine = [], []
 
     def on_dome(u, v):
         # u, v in the unit disc of the plan; lifted onto the dome and projected.
@@ -272,14 +263,15 @@ def noodle_mound(a, cx, cy, rx, h, tint="soba", strands=14, ry=None, specks=0, f
         pts = []
         waves = a.rnd.uniform(2, 4)
         phase = a.rnd.uniform(0, 6.3)
-        for i in range(7):
-            s = -half + 2 * half * i / 6
+        for i in range(n_strand):
+            s = -half + 2 * half * i / (n_strand - 1)
             w = 0.05 * math.sin(phase + s * waves * math.pi)
             u = dx * s - dy * (off + w)
             v = dy * s + dx * (off + w)
             pts.append(on_dome(u, v))
-        colour, width = (dark, 1.7) if k % 3 != 2 else (light, 1.9)
-        out.append(path(opened(pts), None, colour, width, so=0.9, extra='stroke-linecap="round"'))
+        (shine if k % 3 == 2 else shade).append(opened(pts))
+    out.append(path("".join(shade), None, dark, 1.7, so=0.9, extra='stroke-linecap="round"'))
+    out.append(path("".join(shine), None, light, 1.9, so=0.9, extra='stroke-linecap="round"'))
     for _ in range(specks):
         u, v = a.rnd.uniform(-0.8, 0.8), a.rnd.uniform(-0.8, 0.8)
         if u * u + v * v < 0.8:
@@ -287,8 +279,17 @@ def noodle_mound(a, cx, cy, rx, h, tint="soba", strands=14, ry=None, specks=0, f
             out.append(f'<circle cx="{f1(x)}" cy="{f1(y)}" r="1.3" fill="{dark}"/>')
     # the light from the top left
     sx, sy = on_dome(-0.35, -0.3)
-    out.append(path(oval(a, sx, sy, rx * 0.28, h * 0.18, 0.1, 8, -20), PAPER, fo=0.28))
+    out.append(f'<ellipse cx="{f1(sx)}" cy="{f1(sy)}" rx="{f1(rx * 0.28)}" ry="{f1(h * 0.18)}" fill="{PAPER}" fill-opacity="0.28"/>')
+    if layers:
+        return [out[0], out[1], out[2], "".join(out[3:])]
     return "".join(out)
+
+
+def heaps(a, specs):
+    """Several heaps that do not touch, drawn layer by layer so that like
+    strokes run together into one path."""
+    drawn = [noodle_mound(a, *spec, layers=True) for spec in specs]
+    return "".join(layer[k] for k in range(4) for layer in drawn)
 
 
 def noodles_in_broth(a, cx, cy, rx, ry, tint="soba", lift=6, strands=10):
@@ -337,8 +338,8 @@ BOWLS = {
 
 
 def bowl(a, cx, cy, R, style="indigo", depth=None, foot=None, gold=False, pattern="band"):
-    """A round bowl, rim centred on (cx, cy). Returns (body, rim): draw the
-    contents between them is not needed; the contents sit on the rim's inside."""
+    """A round bowl, rim centred on (cx, cy), seen from a little above: its
+    inside shows as the rim's ellipse, on which the contents are then drawn."""
     out_c, in_c, band, shade = BOWLS[style]
     D = R * 0.72 if depth is None else depth
     F = R * 0.42 if foot is None else foot
@@ -364,11 +365,9 @@ def bowl(a, cx, cy, R, style="indigo", depth=None, foot=None, gold=False, patter
                             None, band, 1.8))
     elif pattern == "dots":
         for i in range(7):
-            t = math.radians(200 - i * 36 + 18)
             px = cx + R * 0.72 * math.cos(math.radians(180 - i * 30 - 0))
             py = cy + D * 0.42 + R * BOWL_SQUASH * 0.6 * math.sin(math.radians(i * 30))
             out.append(f'<circle cx="{f1(px)}" cy="{f1(py)}" r="3.4" fill="{band}"/>')
-            del t
     elif pattern == "waves":
         by = cy + D * 0.42
         pts = []
@@ -595,7 +594,7 @@ def shrimp_tempura(a, x, y, length=92, rot=-25, s=1.0):
     out.append(path(closed(pts), BATTER, INK, OUTLINE, extra='stroke-linejoin="round"'))
     for i in range(7):
         px, py = tr(-L / 2 + L * (0.12 + 0.12 * i), a.jitter(W * 0.5))
-        out.append(path(blob(a, px, py, 3.2 * s, 0.3, 6), BATTER_D, fo=0.7))
+        out.append(f'<ellipse cx="{f1(px)}" cy="{f1(py)}" rx="{f1(3.4 * s)}" ry="{f1(2.6 * s)}" fill="{BATTER_D}" fill-opacity="0.7"/>')
     out.append(path(opened([tr(-L * 0.38, -W * 0.45), tr(0, -W * 0.7), tr(L * 0.3, -W * 0.5)]), None, BATTER_L, 3.4 * s,
                     so=0.9, extra='stroke-linecap="round"'))
     return "".join(out)
@@ -619,7 +618,7 @@ def kakiage(a, x, y, r=40, s=1.0):
                         None, "#f07a6a", 2.6 * s, extra='stroke-linecap="round"'))
     for _ in range(9):
         px, py = x + a.jitter(r * 0.8), y + a.jitter(r * 0.45)
-        out.append(path(blob(a, px, py, 3.4 * s, 0.3, 6), BATTER_L, fo=0.85))
+        out.append(f'<ellipse cx="{f1(px)}" cy="{f1(py)}" rx="{f1(3.6 * s)}" ry="{f1(2.8 * s)}" fill="{BATTER_L}" fill-opacity="0.85"/>')
     return "".join(out)
 
 
@@ -631,7 +630,8 @@ def tenkasu(a, x, y, rx=40, ry=16, n=26, s=1.0):
         rr = math.sqrt(a.rnd.uniform(0, 1))
         px, py = x + rx * rr * math.cos(t), y + ry * rr * math.sin(t)
         r = a.rnd.uniform(4.4, 7.0) * s
-        out.append(path(blob(a, px, py, r, 0.3, 6), a.rnd.choice([BATTER, BATTER_L, BATTER]), BATTER_D, 1.4))
+        out.append(path(crumb(a, px, py, r, 0.3, 6), a.rnd.choice([BATTER, BATTER_L, BATTER]), BATTER_D, 1.4,
+                        extra='stroke-linejoin="round"'))
     return "".join(out)
 
 
@@ -1064,10 +1064,13 @@ def mum(a, x, y, r=14):
     """A yellow chrysanthemum seen from above: many thin petals."""
     out = []
     for ring, (rr, col) in enumerate(((r, "#f0c030"), (r * 0.7, "#f6d860"))):
+        d = ""
         for i in range(16):
             t = 2 * math.pi * (i + ring * 0.5) / 16
-            px, py = x + rr * 0.55 * math.cos(t), y + rr * 0.55 * math.sin(t) * 0.8
-            out.append(path(oval(a, px, py, rr * 0.45, rr * 0.13, 0.02, 6, math.degrees(t)), col, "#a07010", 0.9))
+            d += (f"M{f1(x + rr * 0.2 * math.cos(t))} {f1(y + rr * 0.16 * math.sin(t))}"
+                  f"L{f1(x + rr * 0.9 * math.cos(t))} {f1(y + rr * 0.72 * math.sin(t))}")
+        out.append(path(d, None, "#a07010", rr * 0.3 + 1.8, extra='stroke-linecap="round"'))
+        out.append(path(d, None, col, rr * 0.3, extra='stroke-linecap="round"'))
     out.append(f'<circle cx="{f1(x)}" cy="{f1(y)}" r="{f1(r * 0.2)}" fill="#e8a020"/>')
     return "".join(out)
 
@@ -1105,14 +1108,6 @@ def tokkuri(a, x, y, s=1.0, colour="#f0e8d6", band=INDIGO):
 def soy_dish(a, x, y, r=16, liquid=TSUYU):
     return (path(oval(a, x, y, r, r * SQUASH, 0.01, 12), "#f6f1e4", INK, DETAIL + 0.4) +
             path(oval(a, x, y + 0.5, r * 0.72, r * SQUASH * 0.62, 0.02, 10), liquid, None))
-
-
-def yakumi(a, x, y, s=1.0):
-    """The little plate of condiments that comes with cold soba: onion and wasabi."""
-    out = [plate(a, x, y, 30 * s, "indigo", depth=4)]
-    out.append(negi(a, x - 8 * s, y, 8 * s, 7, 0.9 * s))
-    out.append(wasabi(a, x + 13 * s, y - 1, 0.8 * s))
-    return "".join(out)
 
 
 # ------------------------------------------------------------------ set pieces
@@ -1507,7 +1502,7 @@ def sobayu(a, g):
     a.add(path(f"M{x - 36} {y - 20}Q{x - 40} {y + 20} {x - 34} {y + 56}", None, "#ffffff", 4, so=0.3, extra='stroke-linecap="round"'))
     a.add(path(f"M{x - 46} {y + 40}Q{x} {y + 56} {x + 46} {y + 40}", None, GOLD if g else LACQ_BLACK, 3))
     a.add(shadow(70, 98, 28, 6))
-    a.add(choko(a, 70, 64, 25, "#e0d0b0", "white", g))
+    a.add(choko(a, 70, 64, 25, "#d4bf94", "white", g))
 
 
 @dish(32)  # そばいなり
@@ -1588,8 +1583,6 @@ def soba_miso(a, g):
     a.add(path("M-20 6Q0 10 24 14", None, "#3a2010", 3, so=0.4, extra='stroke-linecap="round"'))
     a.add(buckwheat_nuts(a, 56, 46, 4, 12, 1.1))
     a.add(mitsuba(a, 66, 10, 0.9))
-
-
 
 
 # -------- soba of the seasons
@@ -1953,7 +1946,7 @@ def kuttu_puri(a, g):
 
 # -------- soba of the regions
 
-def small_bowl(a, x, y, R, style="red", content=None, gold=False, depth=None):
+def small_bowl(a, x, y, R, style="red", gold=False, depth=None):
     """A small lacquer bowl (rim centred on x, y)."""
     a.add(bowl(a, x, y, R, style, depth=R * 0.62 if depth is None else depth, gold=gold, pattern="none"))
 
@@ -2018,7 +2011,7 @@ def bocchi(a, g):
     a.add(zaru(a, 0, 0, 108, depth=10))
     spots = [(-46, -14), (0, -22), (46, -14), (-30, 14), (30, 14)]
     for x, y in sorted(spots, key=lambda p: p[1]):
-        a.add(noodle_mound(a, x, y, 28, 18, "soba", 7, ry=14))
+        a.add(noodle_mound(a, x, y, 28, 18, "soba", 6, ry=14))
         a.add(path(f"M{x - 18} {y - 6}Q{x} {y - 26} {x + 18} {y - 6}", None, NOODLES["soba"][1], 2.2))
 
 
@@ -2085,10 +2078,9 @@ def hegi(a, g):
     for row, y in enumerate((-24, 2, 28)):
         n = 4 if row == 0 else 5
         w = 172 + row * 14
-        for i in range(n):
-            x = -w / 2 + w * (i + 0.5) / n
-            a.add(noodle_mound(a, x, y, 22, 12, "hegi", 6, ry=12))
-            a.add(path(f"M{f1(x - 14)} {y - 4}q7 -6 14 0t14 0", None, NOODLES["hegi"][1], 1.8))
+        xs = [-w / 2 + w * (i + 0.5) / n for i in range(n)]
+        a.add(heaps(a, [(x, y, 18.4, 12, "hegi", 4, 12) for x in xs]))
+        a.add(path("".join(f"M{f1(x - 12)} {y - 4}q6 -6 12 0t12 0" for x in xs), None, NOODLES["hegi"][1], 1.8))
 
 
 @dish(64)  # 越前おろしそば
@@ -2118,7 +2110,7 @@ def izushi(a, g):
     for x, y in spots:
         a.add(shadow(x, y + 22, 36, 7))
         a.add(plate(a, x, y, 40, "indigo", depth=4, rim=0.14))
-        a.add(noodle_mound(a, x, y + 2, 26, 16, "soba", 7))
+        a.add(noodle_mound(a, x, y + 2, 26, 16, "soba", 6))
     a.add(tokkuri(a, -84, 104, 0.6, "#f4efe2", INDIGO))
     a.add(soy_dish(a, 2, 74, 18, "#f8f0d8"))
     a.add(raw_egg(a, 2, 72, 0.55, yolk_only=True))
@@ -2299,10 +2291,8 @@ def niboshi(a, x, y, s=1.0, rot=0.0):
 def tsugaru(a, g):
     """Soft noodles in a broth of dried sardines, with thin strips of fried tofu."""
     s = hot_bowl(a, "amber", "#b0702e", "#d09050", cy=-14, R=92)
-    for i in range(6):
-        x, y = in_soup(s, -0.5 + i * 0.17, -0.1 + (i % 2) * 0.2)
-        a.add(path(f"M{f1(x - 4)} {f1(y - 10)}L{f1(x + 6)} {f1(y + 10)}", None, INK, 9, extra='stroke-linecap="round"'))
-        a.add(path(f"M{f1(x - 4)} {f1(y - 10)}L{f1(x + 6)} {f1(y + 10)}", None, "#d8963e", 6, extra='stroke-linecap="round"'))
+    for u, v, r in ((-0.45, -0.1, 60), (-0.2, 0.15, 80), (0.05, -0.15, 100), (0.3, 0.1, 70)):
+        a.add(aburaage(a, *in_soup(s, u, v), 34, 12, r))
     a.add(negi(a, *in_soup(s, 0.1, 0.4), 20, 8))
     a.add(tenkasu(a, *in_soup(s, 0.5, -0.3), 10, 5, 6))
     finish_soup(a)
@@ -2371,13 +2361,11 @@ def galette_saucisse(a, g):
 
     def tr(px, py):
         return px * c - py * sn, px * sn + py * c + 10
-    sausage = [tr(-80, -10), tr(92, -10), tr(100, 0), tr(92, 10), tr(-80, 10)]
     a.add(path(closed([tr(-20, -13), tr(96, -13), tr(106, 0), tr(96, 13), tr(-20, 13)]), "#a84a2a", INK, OUTLINE))
     for k in range(4):
         p0, p1 = tr(30 + k * 16, -11), tr(22 + k * 16, 11)
         a.add(path(f"M{pt(p0)}L{pt(p1)}", None, "#5a2010", 2.6, extra='stroke-linecap="round"'))
     a.add(path(f"M{pt(tr(20, -6))}L{pt(tr(90, -6))}", None, "#e08a6a", 2.4, so=0.7, extra='stroke-linecap="round"'))
-    del sausage
     crepe = [tr(-96, -30), tr(30, -26), tr(38, 0), tr(30, 26), tr(-96, 30)]
     a.add(path(closed(crepe), "#b8733a", INK, OUTLINE))
     a.add(path(f"M{pt(tr(30, -26))}Q{pt(tr(16, 0))} {pt(tr(30, 26))}", None, "#8a4a1e", 2.4))
@@ -2508,7 +2496,7 @@ def sciatt(a, g):
     for x, y in ((-40, 4), (0, -8), (40, 6), (-20, 30), (24, 32)):
         a.add(path(blob(a, x, y, 21, 0.13, 11, 0.85), "#b07434", INK, OUTLINE))
         for _ in range(5):
-            a.add(path(blob(a, x + a.jitter(12), y + a.jitter(10), 4, 0.3, 6), "#d89a4a", None))
+            a.add(f'<ellipse cx="{f1(x + a.jitter(12))}" cy="{f1(y + a.jitter(10))}" rx="4.2" ry="3.4" fill="#d89a4a"/>')
         a.add(path(f"M{x - 12} {y - 10}Q{x - 2} {y - 18} {x + 8} {y - 14}", None, "#e8b870", 3, extra='stroke-linecap="round"'))
     a.add(path("M24 22Q28 12 34 20Q30 30 24 22Z", "#fff4c0", "#d8b860", 1.6))
     a.add(path("M34 20Q46 8 58 14", None, "#fff4c0", 3, extra='stroke-linecap="round"'))
@@ -2538,7 +2526,8 @@ def crumbs(a, x, y, rx, ry, n, colours, size=(3.0, 6.0)):
     for _ in range(n):
         t, rr = a.rnd.uniform(0, 2 * math.pi), math.sqrt(a.rnd.uniform(0, 1))
         px, py = x + rx * rr * math.cos(t), y + ry * rr * math.sin(t)
-        out.append(path(blob(a, px, py, a.rnd.uniform(*size), 0.4, 6, 0.8), a.rnd.choice(colours), INK, 1.2))
+        out.append(path(crumb(a, px, py, a.rnd.uniform(*size), 0.4, 6, 0.8), a.rnd.choice(colours), INK, 1.2,
+                        extra='stroke-linejoin="round"'))
     return "".join(out)
 
 
@@ -3015,7 +3004,6 @@ def path_points(d):
 def element_box(text):
     """A generous box round one drawn element: its points, widened by its stroke."""
     pts = []
-    attr = dict(re.findall(r'([\w-]+)="([^"]*)"', text.split(">", 1)[0]))
     for d in re.findall(r' d="([^"]*)"', text):
         pts += path_points(d)
     for tag in re.findall(r"<(?:ellipse|circle)[^>]*>", text):
@@ -3039,7 +3027,6 @@ def element_box(text):
         k = float(m.group(3) or 1)
         pts = [(px * k + float(m.group(1)), py * k + float(m.group(2))) for px, py in pts]
         pad *= k
-    del attr
     return (min(p[0] for p in pts) - pad, min(p[1] for p in pts) - pad,
             max(p[0] for p in pts) + pad, max(p[1] for p in pts) + pad)
 
@@ -3057,11 +3044,43 @@ def centred(parts):
     return f'<g transform="translate({tx:.1f} {ty:.1f}) scale({s:.3f})">' + "\n  ".join(parts) + "</g>"
 
 
+PATH_ELEMENT = re.compile(r'<path d="([^"]*)" ([^>]*)/>')
+
+
+def merged(text):
+    """Runs of strokes drawn alike become one path: the files stay small.
+    Only unfilled paths are merged, where drawing them together looks the
+    same as drawing them one by one (merged fills could cancel out where
+    they overlap)."""
+    out, last, run = [], 0, None
+    for m in PATH_ELEMENT.finditer(text):
+        rest = m.group(2)
+        mergeable = rest.startswith('fill="none"')
+        if run and mergeable and rest == run[1] and not text[run[2]:m.start()].strip():
+            run[0].append(m.group(1))
+            run[2] = m.end()
+            continue
+        if run:
+            out.append(f'<path d="{"".join(run[0])}" {run[1]}/>')
+            last = run[2]
+            run = None
+        out.append(text[last:m.start()])
+        if mergeable:
+            run = [[m.group(1)], rest, m.end()]
+        else:
+            out.append(m.group(0))
+            last = m.end()
+    if run:
+        out.append(f'<path d="{"".join(run[0])}" {run[1]}/>')
+        last = run[2]
+    out.append(text[last:])
+    return "".join(out)
+
+
 def write(name, a, comment, extra=()):
-    defs = f"  <defs>{''.join(a.defs)}</defs>\n" if a.defs else ""
-    body = "  " + centred(a.parts) + "".join("\n  " + p for p in extra)
+    body = merged("  " + centred(a.parts) + "".join("\n  " + p for p in extra))
     text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="240" height="240" viewBox="-120 -120 240 240">\n'
-            f'  <!-- {comment} -->\n{defs}{body}\n</svg>\n')
+            f'  <!-- {comment} -->\n{body}\n</svg>\n')
     with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:
         f.write(text)
 
