@@ -12,6 +12,13 @@
 
 namespace kelvorn::game {
 
+namespace {
+
+constexpr double kNameTwoLinesY = -38;
+constexpr double kNameOneLineY = -19;
+
+}  // namespace
+
 NewMarkComp::NewMarkComp(Library& library, const Symbol& symbol) : MovieClip(library, symbol) {
     auto& compMC = require<MovieClip>("compMC");
     addFrameScript(1, [this] { visible = false; });
@@ -54,7 +61,10 @@ void KonePop::_open(int itemNum) {
     rareLevel = ItemPro::getRareLevel(itemNum);
     icon_.gotoAndStop(itemNo);
     itemName_.gotoAndStop(itemNo);
-    itemName_.require<TextField>("name_text").setText(phrasedItemName(itemNo));
+    auto& name = itemName_.require<TextField>("name_text");
+    name.setText(phrasedItemName(itemNo));
+    // The plate holds two lines; a name of one sits in its middle.
+    name.y = name.lines().size() > 1 ? kNameTwoLinesY : kNameOneLineY;
     itemName_.visible = false;
     require<MovieClip>("rareBadge").gotoAndStop(rareLevel + 1);
     char no[16];
