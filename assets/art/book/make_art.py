@@ -24,20 +24,15 @@ bounds would count it wrong.
 
 import math
 import os
+import sys
 import random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from house_style import INK, INK_SOFT, CREAM, PAPER, WOOD_L, WOOD_M, WOOD_D, RED, f2, star_path  # noqa: E402
 SYMBOLS = os.path.join(HERE, "..", "..", "symbols")
 
-# House palette, shared with the title, the grinding scene and the harvest.
-INK = "#4e2b14"
-INK_SOFT = "#6a3d1f"
-CREAM = "#fbf0d6"
-PAPER = "#fffaf0"
-WOOD_L = "#d59a5c"
-WOOD_M = "#b97c47"
-WOOD_D = "#8a5330"
-RED = "#b0402e"
+# Colours of this scene beside the house palette.
 SHADOW = "#3e2210"
 CLOTH = "#7a3422"
 CLOTH_D = "#5a2416"
@@ -60,9 +55,6 @@ PAGE_BTN_Y = 800
 PAGE_BOTTOM = 1100
 DETAIL_SCALE = 1.55         # the dish on the detail sheet, 372 units wide
 
-
-def f2(v):
-    return f"{v:.1f}".rstrip("0").rstrip(".")
 
 
 def svg(name, view, body, comment, defs=""):
@@ -90,14 +82,6 @@ def wobbly_rect(x0, y0, x1, y1, r, seed, amp=1.6):
             f"Q{f2(x0)} {f2(y1)} {f2(x0)} {f2(y1 - r)} Q{f2(x0 + bow())} {f2(cy)} {f2(x0)} {f2(y0 + r)} "
             f"Q{f2(x0)} {f2(y0)} {f2(x0 + r)} {f2(y0)}Z")
 
-
-def star_path(cx, cy, r_out, r_in, points=4, rot=-90):
-    pts = []
-    for i in range(points * 2):
-        r = r_out if i % 2 == 0 else r_in
-        a = math.radians(rot + 180 * i / points)
-        pts.append(f"{f2(cx + r * math.cos(a))} {f2(cy + r * math.sin(a))}")
-    return "M" + " L".join(pts) + "Z"
 
 
 def sparkle(cx, cy, r, color="#fff6c8", edge="#e0a830"):

@@ -17,23 +17,15 @@ the art bounds would count it wrong. No text: the name is shown beside it.
 
 import math
 import os
+import sys
 import random
 import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from house_style import INK, INK_SOFT, CREAM, PAPER, WOOD_L, WOOD_M, WOOD_D, LEAF, LEAF_D, LEAF_L, RED  # noqa: E402
 
-# House palette, shared with the title, the grinding and the harvest scenes.
-INK = "#4e2b14"
-INK_SOFT = "#6a3d1f"
-CREAM = "#fbf0d6"
-PAPER = "#fffaf0"
-WOOD_L = "#d59a5c"
-WOOD_M = "#b97c47"
-WOOD_D = "#8a5330"
-LEAF = "#6f9a45"
-LEAF_D = "#4d7431"
-LEAF_L = "#9cc063"
-RED = "#b0402e"
+# Colours of this scene beside the house palette.
 STONE_TOP = "#bfb9ae"
 STONE_MID = "#aaa49a"
 STONE_DARK = "#8c867c"

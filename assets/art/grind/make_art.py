@@ -15,29 +15,24 @@ would count it wrong.
 
 import math
 import os
+import sys
 import random
 import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from house_style import INK, INK_SOFT, CREAM, PAPER, WOOD_L, WOOD_M, WOOD_D, RED, f2, star_path  # noqa: E402
 
-# House palette, shared with the title art.
-INK = "#4e2b14"        # dark brown outline
-INK_SOFT = "#6a3d1f"
+# Colours of this scene beside the house palette.
 STONE_EDGE = "#57524a"
 STONE_TOP = "#bfb9ae"
 STONE_MID = "#aaa49a"
 STONE_DARK = "#8c867c"
-WOOD_L = "#d59a5c"
-WOOD_M = "#b97c47"
-WOOD_D = "#8a5330"
-CREAM = "#fbf0d6"
-PAPER = "#fffaf0"
 EYE = "#2f2b27"
 BROW = "#4b463f"
 CHEEK = "#f08f86"
 MOUTH = "#7a2e24"
 TONGUE = "#e8736a"
-RED = "#b0402e"
 
 
 def svg_doc(view, body, defs="", comment=""):
@@ -59,9 +54,6 @@ def write(name, text):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 
-
-def f2(v):
-    return f"{v:.1f}".rstrip("0").rstrip(".")
 
 
 def wobbly_circle(cx, cy, r, amp, seed, n=18, ry=None):
@@ -100,14 +92,6 @@ def polar(r, deg):
     a = math.radians(deg)
     return r * math.cos(a), r * math.sin(a)
 
-
-def star_path(cx, cy, r_out, r_in, points=4, rot=-90):
-    pts = []
-    for i in range(points * 2):
-        r = r_out if i % 2 == 0 else r_in
-        a = math.radians(rot + 180 * i / points)
-        pts.append(f"{f2(cx + r * math.cos(a))} {f2(cy + r * math.sin(a))}")
-    return "M" + " L".join(pts) + "Z"
 
 
 def sparkle(cx, cy, r, color="#fff6c8", edge="#e0a830"):

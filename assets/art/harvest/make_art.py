@@ -14,21 +14,13 @@ around the origin where its clip is placed. Group opacity is never used
 
 import math
 import os
+import sys
 import random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from house_style import INK, INK_SOFT, CREAM, PAPER, WOOD_L, WOOD_M, WOOD_D, LEAF, LEAF_D, LEAF_L  # noqa: E402
 
-# House palette, shared with the title and the grinding scene.
-INK = "#4e2b14"
-INK_SOFT = "#6a3d1f"
-CREAM = "#fbf0d6"
-PAPER = "#fffaf0"
-WOOD_L = "#d59a5c"
-WOOD_M = "#b97c47"
-WOOD_D = "#8a5330"
-LEAF = "#6f9a45"
-LEAF_D = "#4d7431"
-LEAF_L = "#9cc063"
 
 # The eight spots on the tree, slot 0..7 (markers dummy1..dummy8).
 SPOTS = [(138, 236), (232, 168), (352, 150), (470, 196),

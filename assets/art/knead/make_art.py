@@ -15,19 +15,15 @@ around the origin where its clip is placed. Group opacity is never used
 
 import math
 import os
+import sys
 import random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from house_style import INK, INK_SOFT, CREAM, PAPER, WOOD_L, WOOD_M, WOOD_D  # noqa: E402
 SYMBOLS = os.path.join(HERE, "..", "..", "symbols")
 
-# House palette, shared with the title, the grinding and the harvest scene.
-INK = "#4e2b14"
-INK_SOFT = "#6a3d1f"
-CREAM = "#fbf0d6"
-PAPER = "#fffaf0"
-WOOD_L = "#d59a5c"
-WOOD_M = "#b97c47"
-WOOD_D = "#8a5330"
+# Colours of this scene beside the house palette.
 LACQUER = "#b0402e"
 LACQUER_D = "#7a2418"
 DOUGH = "#efe0bf"

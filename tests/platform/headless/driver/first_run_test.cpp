@@ -3,13 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
-#include "platform/headless/device_profiles.hpp"
-#include "platform/headless/driver/game_session.hpp"
-#include "platform/headless/driver/script_runner.hpp"
+#include "demo_run.hpp"
 
 namespace kelvorn::headless {
 namespace {
@@ -20,33 +15,9 @@ TEST(FirstRun, AFreshInstallPassesTheTitleAndTheHelpAndReachesTheOpenedGrindingS
     const fs::path dir =
         fs::temp_directory_path() / ("kelvorn-first-run-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::ifstream file(std::string(KELVORN_TEST_SOURCE_DIR) + "/scripts/demo/first-run.script");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string script = std::regex_replace(text.str(), std::regex("@DIR@"), dir.string());
-
-    HeadlessOptions options;
-    options.device = *deviceProfile("android");
-    options.storageDirectory = dir / "storage";
-    options.render = false;
-    options.assets = {KELVORN_TEST_ASSET_DIR, KELVORN_TEST_GENERATED_ASSET_DIR};
-    std::string out, err;
-    int code = 0;
-    {
-        HeadlessPlatform platform(options);
-        GameSession game(platform, 1);
-        ScriptRunner runner(platform, [&game] { return game.record(); });
-        std::istringstream in(script);
-        std::ostringstream outStream, errStream;
-        code = runner.run(in, outStream, errStream);
-        out = outStream.str();
-        err = errStream.str();
-    }
-    ASSERT_EQ(code, 0) << err;
-    std::vector<nlohmann::json> answers;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        answers.push_back(nlohmann::json::parse(line));
+    const DemoRun run = runDemo("first-run.script", dir, "android", 1);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto& answers = run.answers;
     const nlohmann::json& curtain = answers.at(answers.size() - 2);
     EXPECT_EQ(curtain["path"], "main.gameScene1.fusuma");
     EXPECT_EQ(curtain["x"], 5000);  // opened and parked

@@ -4,26 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
-#include "platform/headless/device_profiles.hpp"
-#include "platform/headless/driver/game_session.hpp"
-#include "platform/headless/driver/script_runner.hpp"
+#include "demo_run.hpp"
 #include "program_run.hpp"
 
 namespace kelvorn::headless {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string demoFile(const std::string& name) {
-    std::ifstream file(std::string(KELVORN_TEST_SOURCE_DIR) + "/scripts/demo/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(KneadDemo, TenDishesOpenCharacterFourWhoIsChosenAndSpeaks) {
     const fs::path dir =
@@ -35,31 +23,9 @@ TEST(KneadDemo, TenDishesOpenCharacterFourWhoIsChosenAndSpeaks) {
          std::string(KELVORN_TEST_SOURCE_DIR) + "/scripts/demo/knead.json"},
         dir);
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
-    const std::string script =
-        std::regex_replace(demoFile("knead.script"), std::regex("@DIR@"), dir.string());
-
-    HeadlessOptions options;
-    options.device = *deviceProfile("windows");
-    options.storageDirectory = dir / "storage";
-    options.render = false;
-    options.assets = {KELVORN_TEST_ASSET_DIR, KELVORN_TEST_GENERATED_ASSET_DIR};
-    std::string out, err;
-    int code = 0;
-    {
-        HeadlessPlatform platform(options);
-        GameSession game(platform, 39);
-        ScriptRunner runner(platform, [&game] { return game.record(); });
-        std::istringstream in(script);
-        std::ostringstream outStream, errStream;
-        code = runner.run(in, outStream, errStream);
-        out = outStream.str();
-        err = errStream.str();
-    }
-    ASSERT_EQ(code, 0) << err;
-    std::vector<nlohmann::json> answers;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        answers.push_back(nlohmann::json::parse(line));
+    const DemoRun run = runDemo("knead.script", dir, "windows", 39);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto& answers = run.answers;
     const nlohmann::json& record = answers.back()["record"];
     EXPECT_NEAR(record["comp"].get<double>(), 10.0 / 108 * 100, 1e-9);
     EXPECT_EQ(record["konaRyou"], 0.0);
