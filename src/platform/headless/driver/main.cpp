@@ -20,7 +20,14 @@ int runDriver(int argc, char** argv) {
         "Reads one command per line from SCRIPT (or standard input for -) and answers\n"
         "each with one JSON line. Commands: frames N, seconds S, down|move|up X Y [ID],\n"
         "tap PATH, deactivate, activate, exit, get PATH, tree, record, sounds, log,\n"
-        "shot FILE.png. Exit codes: 0 done, 2 bad command, 3 unknown path."};
+        "shot FILE.png, click-link VIEW N, browser, wait-network [S].\n"
+        "Web views: get webViews lists them, get webViews.VIEW shows one; VIEW is a\n"
+        "view's number (0 for the first the game made) or its name, the file name of\n"
+        "the first page it loaded (kelvorn_fotter). click-link VIEW N follows link N\n"
+        "(from 0) of the view's page as a tap would; browser lists the addresses sent\n"
+        "to the system browser since the last call; wait-network lets the network\n"
+        "answer, at most S seconds (default 20), without running frames.\n"
+        "Exit codes: 0 done, 2 bad command, 3 unknown path, view or link."};
     std::string storage, device = "windows", screen, script;
     unsigned seed = 1;
     bool noRender = false;

@@ -31,6 +31,7 @@ class ScriptRunner {
   private:
     nlohmann::json execute(const std::vector<std::string>& words);
     DisplayObject& resolve(const std::string& path);
+    HeadlessWebView& webView(const std::string& text);
     nlohmann::json touch(TouchPhase phase, const std::vector<std::string>& words);
     std::string targetPath(double x, double y);
     void frames(long count);

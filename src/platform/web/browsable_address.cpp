@@ -1,10 +1,10 @@
-#include "platform/desktop/browser/browsable_address.hpp"
+#include "platform/web/browsable_address.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 
 namespace {
 
@@ -123,4 +123,4 @@ BrowsableAddress checkBrowsable(std::string_view address) {
     return {true, scheme + ":" + std::string(rest), {}};
 }
 
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvorn::desktop {
+namespace kelvorn::platform {
 
 struct BrowsableAddress {
     bool ok = false;
@@ -20,4 +20,4 @@ struct BrowsableAddress {
 
 BrowsableAddress checkBrowsable(std::string_view address);
 
-}  // namespace kelvorn::desktop
+}  // namespace kelvorn::platform

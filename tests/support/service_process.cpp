@@ -1,4 +1,4 @@
-#include "service_process.hpp"
+#include "support/service_process.hpp"
 
 #include <poll.h>
 #include <signal.h>
@@ -12,7 +12,15 @@
 
 namespace kelvorn::testing {
 
-ServiceProcess::ServiceProcess(const std::filesystem::path& database) : database_(database) {
+ServiceProcess::ServiceProcess(const std::filesystem::path& database,
+                               const std::vector<std::string>& flags)
+    : database_(database) {
+    std::vector<std::string> args = {"kelvorn-service", "--port", "0", "--push-port", "0", "--db",
+                                     database.string()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -21,8 +29,7 @@ ServiceProcess::ServiceProcess(const std::filesystem::path& database) : database
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(out[1], 1);
         close(out[0]);
-        execl(KELVORN_SERVICE_BINARY, "kelvorn-service", "--port", "0", "--push-port", "0", "--db",
-              database.c_str(), static_cast<char*>(nullptr));
+        execv(KELVORN_SERVICE_BINARY, argv.data());
         _exit(127);
     }
     close(out[1]);

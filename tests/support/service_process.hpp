@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace kelvorn::testing {
 
 class ServiceProcess {
   public:
-    explicit ServiceProcess(const std::filesystem::path& database);
+    // `flags` go on the command line after the ports and the database, e.g.
+    // {"--fault", "404:/ad/"}.
+    explicit ServiceProcess(const std::filesystem::path& database,
+                            const std::vector<std::string>& flags = {});
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
