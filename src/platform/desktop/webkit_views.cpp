@@ -27,6 +27,7 @@ class WebKitView final : public platform::WebView {
     ~WebKitView() override {
         std::erase(owner_.views_, this);
         g_signal_handlers_disconnect_by_data(view_, this);
+        if (titleWait_ != 0) g_source_remove(titleWait_);
         detach();
         g_object_unref(view_);
     }
@@ -81,8 +82,20 @@ class WebKitView final : public platform::WebView {
   private:
     void finished() {
         loaded_ = true;
-        // The title may arrive after the load finishes; onTitle completes then.
-        if (!title().empty()) complete();
+        // The title may arrive after the load finishes; onTitle completes
+        // then. A page without any title completes after a short wait, so
+        // that its caller can tell it from a page still loading.
+        if (!title().empty()) {
+            complete();
+        } else if (titleWait_ == 0) {
+            titleWait_ = g_timeout_add(kTitleWaitMs, onTitleWaitOver, this);
+        }
+    }
+    static gboolean onTitleWaitOver(gpointer self) {
+        auto* v = static_cast<WebKitView*>(self);
+        v->titleWait_ = 0;
+        if (v->loaded_) v->complete();
+        return G_SOURCE_REMOVE;
     }
     void complete() {
         if (completed_) return;
@@ -92,12 +105,20 @@ class WebKitView final : public platform::WebView {
 
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         auto* v = static_cast<WebKitView*>(self);
-        if (event == WEBKIT_LOAD_STARTED) v->completed_ = false;
+        if (event == WEBKIT_LOAD_STARTED) {
+            v->completed_ = false;
+            v->loaded_ = false;
+        }
         if (event == WEBKIT_LOAD_FINISHED) v->finished();
     }
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
                                  gpointer self) {
         auto* v = static_cast<WebKitView*>(self);
+        // A load that stop() or a newer load ended is not a failure of the page.
+        if (error != nullptr &&
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+            return TRUE;
+        }
         const std::string reason = error != nullptr ? error->message : "load failed";
         debugLog("web view: " + std::string(uri != nullptr ? uri : "") + ": " + reason);
         v->completed_ = true;  // a failed load never completes afterwards
@@ -160,6 +181,8 @@ class WebKitView final : public platform::WebView {
     bool attached_ = false;
     bool loaded_ = false;
     bool completed_ = false;
+    guint titleWait_ = 0;
+    static constexpr guint kTitleWaitMs = 300;
 };
 
 WebKitViews::WebKitViews(GtkWidget* overlay, std::function<Matrix()> designToWidget)
