@@ -16,8 +16,7 @@ class PostgresStore final : public Store {
     explicit PostgresStore(std::string address, int connections = 4);
     ~PostgresStore() override;
 
-    void recordInstall(const InstallPing& ping) override;
-    void recordRegistration(const PushRegistration& registration) override;
+    void record(const Rows& rows) override;
     Recorded recorded(std::size_t recentLimit) override;
 
     struct Pool;

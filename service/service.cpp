@@ -83,7 +83,7 @@ int Service::launch(Running& running, Listener listener, int port, const char* n
     running.server = std::make_unique<LoopbackServer>(limits);
     running.ended = false;
     configure(*running.server, listener);
-    const int bound = running.server->bindListener(std::string(kBindHost), port, name);
+    const int bound = running.server->bindListener(options_.bindAddress, port, name);
     running.thread = std::thread([&running] {
         running.server->listen_after_bind();
         running.ended = true;
