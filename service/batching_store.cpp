@@ -16,8 +16,9 @@ void append(Rows& into, const Rows& rows) {
 }  // namespace
 
 BatchingStore::BatchingStore(Store& inner, BatchLimits limits)
-    : inner_(inner), limits_{std::max<std::size_t>(1, limits.rows), limits.wait} {
-    writer_ = std::thread([this] { writeBatches(); });
+    : inner_(inner),
+      limits_{std::max<std::size_t>(1, limits.rows), limits.wait, std::max(1, limits.writers)} {
+    for (int i = 0; i < limits_.writers; ++i) writers_.emplace_back([this] { writeBatches(); });
 }
 
 BatchingStore::~BatchingStore() {
@@ -47,12 +48,14 @@ void BatchingStore::close() {
         const std::lock_guard lock(mutex_);
         closed_ = true;
     }
-    arrived_.notify_one();
+    arrived_.notify_all();
 }
 
 void BatchingStore::stop() {
     close();
-    if (writer_.joinable()) writer_.join();
+    for (auto& writer : writers_) {
+        if (writer.joinable()) writer.join();
+    }
 }
 
 std::size_t BatchingStore::queued() const {

@@ -1,5 +1,5 @@
 // A store in front of another that writes the rows of many requests in one
-// transaction. A commit costs far more than the rows in it, so one writer
+// transaction. A commit costs far more than the rows in it, so a writer
 // thread gathers whatever the request threads hand in while it is busy with
 // the last commit, and commits that as the next batch: under load the
 // batches grow by themselves, and a lone request is written at once.
@@ -16,6 +16,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "service/store.hpp"
 
@@ -28,12 +29,16 @@ struct BatchLimits {
     // commits; 0 commits as soon as the writer is free, which keeps the
     // batches as large as the load makes them without adding any wait.
     std::chrono::microseconds wait{0};
+    // Batches committing at once. One suits SQLite, which has one writing
+    // connection anyway; a database server overlaps the commits of several,
+    // each waiting mostly for its log to reach the disk.
+    int writers = 1;
 };
 
 class BatchingStore final : public Store {
   public:
     explicit BatchingStore(Store& inner, BatchLimits limits = {});
-    // Writes what is still queued, then ends the writer.
+    // Writes what is still queued, then ends the writers.
     ~BatchingStore() override;
     BatchingStore(const BatchingStore&) = delete;
     BatchingStore& operator=(const BatchingStore&) = delete;
@@ -73,7 +78,7 @@ class BatchingStore final : public Store {
     std::deque<Request> queue_;
     std::size_t queuedRows_ = 0;
     bool closed_ = false;
-    std::thread writer_;
+    std::vector<std::thread> writers_;
 };
 
 }  // namespace kelvorn::service

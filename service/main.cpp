@@ -19,6 +19,7 @@
 
 #include "service/batching_store.hpp"
 #include "service/bind_address.hpp"
+#include "service/postgres_store.hpp"
 #include "service/query_rules.hpp"
 #include "service/service.hpp"
 #include "service/stats_json.hpp"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     batches.wait = std::chrono::microseconds(batchWaitUs);
     options.responder.noAdVersions.insert(noAdVersions.begin(), noAdVersions.end());
 
+    // As many batches in flight as the PostgreSQL store keeps connections.
+    if (isPostgresAddress(db)) batches.writers = kPostgresConnections;
     try {
         const auto store = openStore(db);
         return stats ? printStats(*store) : serve(*store, std::move(options), batches);
