@@ -53,6 +53,8 @@ void Service::configure(httplib::Server& server, Listener listener) {
     };
     server.set_error_handler(errorHandler);
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        // The line is only made when --verbose asked for it.
+        if (!spdlog::should_log(spdlog::level::debug)) return;
         spdlog::debug("{}", requestLogLine(request.method, request.path, response.status));
     });
 }
