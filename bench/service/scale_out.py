@@ -226,6 +226,8 @@ def main():
     parser.add_argument("--out", help="file for every run, one JSON object a line")
     args = parser.parse_args()
 
+    # A stop by SIGTERM still ends the services and the cluster below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     pg = None if args.no_postgres else PostgresCluster(args.postgres_cores)
     rows = []
     out = open(args.out, "w") if args.out else None
