@@ -3,7 +3,8 @@
 //   kelvorn-service [--bind ADDRESS] [--port N] [--push-port M]
 //                   [--db PATH|postgresql://…] [--no-ad-version V]…
 //                   [--fault MODE[:PATH]]… [--slow-ms N] [--threads N]
-//                   [--batch-rows N] [--batch-wait-us N] [--verbose]
+//                   [--batch-rows N] [--batch-wait-us N] [--batch-writers N]
+//                   [--verbose]
 //   kelvorn-service --stats [--db …]
 //
 // The first line written to standard output is the chosen ports as JSON, so
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     int slowMs = static_cast<int>(kDefaultSlowDelay.count());
     BatchLimits batches;
     int batchWaitUs = static_cast<int>(batches.wait.count());
+    int batchWriters = 0;
     bool stats = false;
     bool verbose = false;
 
@@ -118,6 +120,10 @@ int main(int argc, char** argv) {
                    "microseconds a batch may wait for more rows before it is written")
         ->capture_default_str()
         ->check(CLI::Range(0, 1000000));
+    app.add_option("--batch-writers", batchWriters,
+                   "batches committing at once; 0: one on SQLite, four on PostgreSQL")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 64));
     app.add_flag("--stats", stats, "print what was recorded, as JSON, and exit");
     app.add_flag("--verbose", verbose,
                  "log every request: method, path and status, never the query");
@@ -129,8 +135,10 @@ int main(int argc, char** argv) {
     batches.wait = std::chrono::microseconds(batchWaitUs);
     options.responder.noAdVersions.insert(noAdVersions.begin(), noAdVersions.end());
 
-    // As many batches in flight as the PostgreSQL store keeps connections.
-    if (isPostgresAddress(db)) batches.writers = kPostgresConnections;
+    // SQLite has one writing connection; PostgreSQL overlaps as many batches
+    // as its store keeps connections.
+    batches.writers =
+        batchWriters > 0 ? batchWriters : (isPostgresAddress(db) ? kPostgresConnections : 1);
     try {
         const auto store = openStore(db);
         return stats ? printStats(*store) : serve(*store, std::move(options), batches);
