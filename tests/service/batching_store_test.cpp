@@ -154,25 +154,30 @@ TEST_P(BatchingStoreTest, AFailedCommitFailsEveryRequestOfItsBatchAndKeepsNone) 
     EXPECT_EQ(keptRams(store()), (std::set<int>{1, 7}));
 }
 
-// Whoever is told that a row is kept must find it there, at once.
+// Whoever is told that a row is kept must find it there, at once; with one
+// writer and with several committing side by side.
 TEST_P(BatchingStoreTest, ARequestReturnsOnlyOnceItsRowsAreCommitted) {
-    BatchingStore writes(store());
     constexpr int kThreads = 8;
     constexpr int kEach = 25;
-    std::vector<std::thread> threads;
-    std::atomic<int> missing = 0;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) {
-                const int ram = t * kEach + i + 1;
-                writes.record(ping(ram));
-                if (!keptRams(store()).contains(ram)) ++missing;
-            }
-        });
+    int ram = 0;
+    for (const int writers : {1, 4}) {
+        SCOPED_TRACE(writers);
+        BatchingStore writes(store(), {512, {}, writers});
+        std::vector<std::thread> threads;
+        std::atomic<int> missing = 0;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, first = ram + t * kEach + 1] {
+                for (int i = 0; i < kEach; ++i) {
+                    writes.record(ping(first + i));
+                    if (!keptRams(store()).contains(first + i)) ++missing;
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        EXPECT_EQ(missing, 0);
+        ram += kThreads * kEach;
     }
-    for (auto& thread : threads) thread.join();
-    EXPECT_EQ(missing, 0);
-    EXPECT_EQ(store().recorded(0).installCount, kThreads * kEach);
+    EXPECT_EQ(store().recorded(0).installCount, ram);
 }
 
 TEST_P(BatchingStoreTest, StoppingWritesEverythingHandedInAndRefusesMore) {
