@@ -59,11 +59,9 @@ void AdZengamen::_stop() {
     dropLoad();
 }
 
+// A completion after a failure never gets here: the failed load is no longer
+// on its way, and a failed overlay loads nothing more.
 void AdZengamen::onComplete() {
-    if (ngFlg == 1) {
-        park();
-        return;
-    }
     if (noAd()) {
         ngFlg = 1;
         park();

@@ -26,6 +26,11 @@ class RecordingOwner final : public AdOwner {
     void callBackAdNG(int AdNo) override { calls.push_back("NG" + std::to_string(AdNo)); }
     // The callbacks since the last take.
     std::vector<std::string> take() { return std::exchange(calls, {}); }
+    // The last callback since the last take; "" if none.
+    std::string last() {
+        const auto taken = take();
+        return taken.empty() ? "" : taken.back();
+    }
     std::vector<std::string> calls;
 };
 

@@ -77,7 +77,7 @@ TEST_F(AdTest, ALoadThatFailsOrCannotStartIsAnEmptySlot) {
         ad->_start();
         if (!c.unavailable && !c.throws) view().fail();
         EXPECT_TRUE(parked()) << c.fault;
-        EXPECT_EQ(owner.take().back(), "NG7") << c.fault;
+        EXPECT_EQ(owner.last(), "NG7") << c.fault;
         EXPECT_EQ(ad->ngFlg, 1) << c.fault;
         EXPECT_EQ(ad->compFlg, 0) << c.fault;
     }
@@ -107,10 +107,10 @@ TEST_F(AdTest, APageThatComesWhileStoppedOrPausedWaitsParkedUntilWanted) {
         ((*ad).*c.leave)();
         view().finish("ことこと鍋番長");
         EXPECT_TRUE(parked()) << c.when;
-        EXPECT_EQ(owner.take().back(), "NG7") << c.when;
+        EXPECT_EQ(owner.last(), "NG7") << c.when;
         ((*ad).*c.back)();
         EXPECT_TRUE(shown()) << c.when;
-        EXPECT_EQ(owner.take().back(), "OK7") << c.when;
+        EXPECT_EQ(owner.last(), "OK7") << c.when;
         EXPECT_EQ(loads(), 1) << c.when;  // shown at once, not loaded again
     }
 }

@@ -24,6 +24,13 @@ class WebFixture : public ShellFixture {
         return *services_;
     }
 
+    // A launch on a device that never ran the game.
+    void freshLaunch(const std::string& device = "android") {
+        quit();
+        fs::remove_all(dir);
+        launch(device);
+    }
+
     static FakeWebView& viewOf(const std::unique_ptr<platform::WebView>& view) {
         return FakeWebView::of(*view);
     }
