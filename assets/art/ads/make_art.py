@@ -52,17 +52,17 @@ def svg(name, view, body, comment):
 
 
 def wavy_rect(x, y, w, h, amp, seed, step=40):
-    """A rectangle whose edges wobble a little, as if cut by hand."""
+    """A rectangle whose edges wobble a little, as if cut by hand; corners stay put."""
     rnd = random.Random(seed)
+    corners = [(x, y), (x + w, y), (x + w, y + h), (x, y + h)]
     pts = []
-    for i in range(int(w // step) + 1):
-        pts.append((x + min(i * step, w), y + rnd.uniform(-amp, amp)))
-    for i in range(1, int(h // step) + 1):
-        pts.append((x + w + rnd.uniform(-amp, amp), y + min(i * step, h)))
-    for i in range(1, int(w // step) + 1):
-        pts.append((x + w - min(i * step, w), y + h + rnd.uniform(-amp, amp)))
-    for i in range(1, int(h // step)):
-        pts.append((x + rnd.uniform(-amp, amp), y + h - i * step))
+    for (x0, y0), (x1, y1) in zip(corners, corners[1:] + corners[:1]):
+        n = max(1, round(max(abs(x1 - x0), abs(y1 - y0)) / step))
+        for i in range(n):
+            wobble = rnd.uniform(-amp, amp) if i > 0 else 0
+            px = x0 + (x1 - x0) * i / n + (wobble if x0 == x1 else 0)
+            py = y0 + (y1 - y0) * i / n + (wobble if y0 == y1 else 0)
+            pts.append((px, py))
     return "M" + " L".join(f"{px:.1f} {py:.1f}" for px, py in pts) + "Z"
 
 
