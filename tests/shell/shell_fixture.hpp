@@ -51,12 +51,14 @@ class ShellFixture : public ::testing::Test {
         options.assets = {KELVORN_TEST_ASSET_DIR, KELVORN_TEST_GENERATED_ASSET_DIR};
         options.appDescriptor = descriptor;
         platform = std::make_unique<headless::HeadlessPlatform>(options);
-        GameContext context{platform->stage(), platform->library(), platform->services(),
+        GameContext context{platform->stage(), platform->library(), services(),
                             KELVORN_TEST_ASSET_DIR};
         context.soundRoot = KELVORN_TEST_GENERATED_ASSET_DIR;
         main = std::make_shared<Main>(std::move(context));
         platform->stage().addChild(main);
     }
+    // The services the game is launched on; a fixture may lend it others.
+    virtual platform::Platform& services() { return platform->services(); }
     void quit() {
         if (platform) platform->stage().removeChildren();
         main.reset();
