@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <random>
 
-#include "common/my_util.hpp"
 #include "runtime/debug_log.hpp"
 #include "shell/settings.hpp"
 
@@ -97,10 +97,21 @@ std::string withRuntimeVersion(const std::string& address, int version) {
     return address + "&airVer=" + std::to_string(version);
 }
 
+namespace {
+
+// The cache-breakers draw from a source of their own: how many pages the ads
+// load depends on the network's timing, and it must never shift the game's
+// draws (a seeded run or a replayed session draws the same dishes).
+int cacheBreakerNumber() {
+    static std::mt19937 engine(1);
+    return static_cast<int>(engine() % 1000) + 1;
+}
+
+}  // namespace
+
 void withCacheBreaker(const std::string& address, std::string& out) {
     char number[12];
-    const auto written =
-        std::to_chars(number, number + sizeof number, MyUtil::xGetRandom(1, 1000)).ptr;
+    const auto written = std::to_chars(number, number + sizeof number, cacheBreakerNumber()).ptr;
     out.assign(address);
     out.append(kCacheBreaker);
     out.append(number, written);

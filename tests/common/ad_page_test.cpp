@@ -74,7 +74,6 @@ TEST(AdPage, TheCacheBreakerIsCutOnlyAfterTheFirstCharacter) {
 }
 
 TEST(AdPage, EveryLoadDrawsACacheBreakerFromOneToAThousand) {
-    MyUtil::seed(7);
     std::string out;
     bool sawLow = false, sawHigh = false;
     for (int i = 0; i < 20000; ++i) {
@@ -87,6 +86,17 @@ TEST(AdPage, EveryLoadDrawsACacheBreakerFromOneToAThousand) {
         sawHigh = sawHigh || n == 1000;
     }
     EXPECT_TRUE(sawLow && sawHigh);
+}
+
+// Ads load as often as the network lets them; the game's draws must not
+// depend on how often that was.
+TEST(AdPage, CacheBreakersLeaveTheGamesRandomNumbersAlone) {
+    MyUtil::seed(7);
+    const double first = MyUtil::random();
+    MyUtil::seed(7);
+    std::string out;
+    for (int i = 0; i < 5; ++i) ad_page::withCacheBreaker("http://a/p?x=1", out);
+    EXPECT_EQ(MyUtil::random(), first);
 }
 
 }  // namespace
