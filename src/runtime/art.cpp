@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/painter.hpp"
+#include "runtime/svg_screening.hpp"
 
 namespace kelvorn {
 
@@ -55,38 +56,11 @@ std::string readFile(const std::string& path) {
     return text;
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// The values of id attributes (whitespace, "id", "=", a quoted value), in
-// one pass over the text: a regular expression recursed once per character
-// of a value, and a long one overflowed the stack.
-std::vector<std::string_view> idValues(std::string_view text) {
-    std::vector<std::string_view> ids;
-    std::size_t at = 0;
-    while ((at = text.find("id", at)) != std::string_view::npos) {
-        const bool word = at > 0 && isSpace(text[at - 1]);
-        std::size_t i = at + 2;
-        at = i;
-        if (!word) continue;
-        while (i < text.size() && isSpace(text[i])) ++i;
-        if (i == text.size() || text[i] != '=') continue;
-        ++i;
-        while (i < text.size() && isSpace(text[i])) ++i;
-        if (i == text.size() || (text[i] != '"' && text[i] != '\'')) continue;
-        const std::size_t end = text.find_first_of("\"'", i + 1);
-        // No quote closes this value, so none closes any later one either.
-        if (end == std::string_view::npos) break;
-        ids.push_back(text.substr(i + 1, end - i - 1));
-        at = end + 1;
-    }
-    return ids;
-}
-
-void checkUniqueIds(const std::string& text, const std::string& path) {
+void screen(const std::string& text, const std::string& path) {
+    const SvgScreening screening = screenSvg(text);
+    if (!screening.problem.empty()) throw ArtError(path + ": holds " + screening.problem);
     std::set<std::string_view> seen;
-    for (const std::string_view id : idValues(text)) {
+    for (const std::string_view id : screening.ids) {
         if (!seen.insert(id).second)
             throw ArtError(path + ": duplicate element id \"" + std::string(id) + "\"");
     }
@@ -134,7 +108,7 @@ class SvgDocument {
   public:
     explicit SvgDocument(const std::string& path) : path_(path) {
         const std::string text = readFile(path);
-        checkUniqueIds(text, path);
+        screen(text, path);
         GError* error = nullptr;
         handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()),
                                             text.size(), &error);

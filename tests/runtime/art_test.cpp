@@ -1,6 +1,7 @@
 // What the art loader refuses and how it draws art of any size: it reads
-// files below its root only, of a bounded size, follows no reference out of
-// a document, and draws art too large for one raster at a lower scale.
+// files below its root only, of a bounded size, refuses documents that
+// reach out of themselves or cost without bound, and draws art too large
+// for one raster at a lower scale.
 #include "runtime/art.hpp"
 
 #include <gtest/gtest.h>
@@ -81,21 +82,66 @@ TEST_F(ArtFiles, AFileLargerThanTheBoundIsRefusedUnread) {
     }
 }
 
-TEST_F(ArtFiles, ReferencesToOtherFilesAreNotFollowed) {
+// Each level reuses the one below ten times: 10^depth elements drawn.
+std::string reusesOfReuses(int depth) {
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg'><defs><rect id='l0' width='1'/>";
+    for (int level = 1; level <= depth; ++level) {
+        svg += "<g id='l" + std::to_string(level) + "'>";
+        for (int i = 0; i < 10; ++i) svg += "<use href='#l" + std::to_string(level - 1) + "'/>";
+        svg += "</g>";
+    }
+    return svg + "</defs><use href='#l" + std::to_string(depth) + "'/></svg>";
+}
+
+std::string zigzag(int corners) {
+    std::string d;
+    for (int i = 0; i < corners; ++i)
+        d += " L" + std::to_string(i * 37 % 640) + " " + std::to_string(i * 91 % 960);
+    return d;
+}
+
+struct Refused {
+    const char* what;
+    std::string document;
+};
+
+TEST_F(ArtFiles, DocumentsThatReachOutOrCostWithoutBoundAreRefused) {
     put("inside.svg", kRedSquare);
-    const std::string absolute = "file://" + (root / "red.png").string();
-    put("refers.svg",
-        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
-        " width='40' height='40'>"
-        "<image width='10' height='10' href='red.png'/>"
-        "<image x='10' width='10' height='10' xlink:href='" +
-            absolute +
-            "'/>"
-            "<use x='20' href='inside.svg#r'/>"
-            "<use y='20' href='../outside.svg#r'/>"
-            "<rect x='30' y='30' width='10' height='10' fill='#0000ff'/></svg>");
-    const Raster& raster = library.get("refers.svg")->rasterAt(1);
-    EXPECT_EQ(redPixels(raster), 0);
+    const std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' "
+        "xmlns:xlink='http://www.w3.org/1999/xlink' width='40' height='40'>";
+    const Refused cases[] = {
+        {"an image beside it", svg + "<image width='10' height='10' href='red.png'/></svg>"},
+        {"an image by address", svg + "<image width='9' height='9' xlink:href='file://" +
+                                    (root / "red.png").string() + "'/></svg>"},
+        {"an element of another file", svg + "<use href='inside.svg#r'/></svg>"},
+        {"a paint of another file",
+         svg + "<rect width='9' height='9' fill='url(inside.svg#r)'/></svg>"},
+        {"a style sheet", "<?xml-stylesheet href='red.css'?>" + svg + "</svg>"},
+        {"an entity", "<!DOCTYPE svg [<!ENTITY e SYSTEM 'inside.svg'>]>" + svg + "&e;</svg>"},
+        {"styles", svg + "<rect width='9' height='9' style='fill:red'/></svg>"},
+        {"a filter", svg + "<filter id='f'><feTurbulence numOctaves='100000'/></filter>"
+                           "<rect width='9' height='9' filter='url(#f)'/></svg>"},
+        {"a million reuses", reusesOfReuses(6)},
+        {"an element that draws itself", svg + "<g id='g'><use href='#g'/></g></svg>"},
+        {"dashes of a hundredth",
+         svg + "<path d='M0 0H900000' stroke='red' stroke-dasharray='0.01'/></svg>"},
+        {"a million dashes",
+         svg + "<circle r='900000' stroke='red' stroke-dasharray='2 3'/></svg>"},
+        {"dashes of a group", svg + "<g stroke-dasharray='5'><path d='M0 0H9'/></g></svg>"},
+        {"an outline crossing itself a million times",
+         svg + "<path d='M0 0" + zigzag(2000) + "'/></svg>"},
+        {"a screenful of glyphs the size of the screen",
+         svg + "<text font-size='900'>" + std::string(200, 'W') + "</text></svg>"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("refused.svg", c.document);
+        ArtLibrary fresh(root.string());
+        EXPECT_THROW(fresh.get("refused.svg"), ArtError);
+    }
+    put("reuses.svg", reusesOfReuses(3));
+    EXPECT_NO_THROW(library.get("reuses.svg"));
 }
 
 TEST_F(ArtFiles, AnIdOfAnyLengthIsReadWithoutRecursion) {
