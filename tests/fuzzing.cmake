@@ -11,7 +11,8 @@
 #   seconds (ctest -L fuzz), and a line of <build>/fuzz/targets.tsv, from
 #   which tools/fuzz-all runs every target for longer.
 #
-# Inputs a run finds go to <build>/fuzz/NAME/corpus and what it trips over
+# Inputs the longer runs find go to <build>/fuzz/NAME/corpus (a smoke run's
+# to <build>/fuzz/NAME/smoke, afresh each time) and what a run trips over
 # to <build>/fuzz/NAME/; the seed corpus in the repository is only read.
 
 set(KELVORN_FUZZ_SMOKE_SECONDS 4 CACHE STRING "Seconds of each fuzz target's smoke run")
@@ -54,11 +55,15 @@ function(kelvorn_add_fuzzer name)
   set(run_dir ${CMAKE_BINARY_DIR}/fuzz/${name})
   set(binary ${KELVORN_FUZZ_BUILD_DIR}/fuzzers/${name})
   file(MAKE_DIRECTORY ${run_dir}/corpus)
-  add_test(NAME ${name}.FewSeconds
-    COMMAND ${binary} -max_total_time=${KELVORN_FUZZ_SMOKE_SECONDS} ${options}
-            -artifact_prefix=${run_dir}/ ${run_dir}/corpus ${corpus})
-  set_tests_properties(${name}.FewSeconds PROPERTIES LABELS fuzz)
+  # The smoke run starts from the seeds alone each time, so that it takes
+  # its few seconds however much the longer runs have found.
+  set(smoke ${run_dir}/smoke)
   list(JOIN options " " joined)
+  add_test(NAME ${name}.FewSeconds
+    COMMAND sh -c "rm -rf '${smoke}' && mkdir -p '${smoke}' && exec '${binary}' \
+                   -max_total_time=${KELVORN_FUZZ_SMOKE_SECONDS} ${joined} \
+                   -artifact_prefix='${run_dir}/' '${smoke}' '${corpus}'")
+  set_tests_properties(${name}.FewSeconds PROPERTIES LABELS fuzz)
   file(APPEND ${CMAKE_BINARY_DIR}/fuzz/targets.tsv
        "${name}\t${binary}\t${corpus}\t${run_dir}\t${joined}\n")
 endfunction()
