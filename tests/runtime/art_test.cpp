@@ -128,6 +128,9 @@ TEST_F(ArtFiles, DocumentsThatReachOutOrCostWithoutBoundAreRefused) {
          svg + "<path d='M0 0H900000' stroke='red' stroke-dasharray='0.01'/></svg>"},
         {"a million dashes",
          svg + "<circle r='900000' stroke='red' stroke-dasharray='2 3'/></svg>"},
+        {"a million dashes along a path",
+         svg +
+             "<path d='M0 0c0 0 0 0 5 5s9e5 0 9e5 0' stroke='red' stroke-dasharray='2 3'/></svg>"},
         {"dashes of a group", svg + "<g stroke-dasharray='5'><path d='M0 0H9'/></g></svg>"},
         {"an outline crossing itself a million times",
          svg + "<path d='M0 0" + zigzag(2000) + "'/></svg>"},
