@@ -47,8 +47,11 @@ class Service {
     int port() const { return port_; }
     int pushPort() const { return pushPort_; }
 
-  private:
+    // Sets `server` up to answer as `listener` does (start() does so for
+    // both); also for serving connections made elsewhere.
     void configure(httplib::Server& server, Listener listener);
+
+  private:
     // The answer to one GET or HEAD request.
     void respond(Listener listener, const httplib::Request& request, httplib::Response& response);
     // Waits for the slow fault's delay, or less when the service stops.

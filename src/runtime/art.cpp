@@ -6,10 +6,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
+#include <string_view>
 
 #include "runtime/painter.hpp"
+#include "runtime/svg_screening.hpp"
 
 namespace kelvorn {
 
@@ -18,21 +19,87 @@ namespace {
 // Room around the ink extents so antialiasing and soft edges are never cut.
 constexpr double kMarginPixels = 3;
 constexpr std::size_t kMaxRasters = 8;
+// Cairo makes no surface wider than 32767 pixels, and a picture larger than
+// this is memory better spent elsewhere: such art is drawn at a lower scale.
+constexpr double kMaxRasterSide = 8192;
+constexpr double kMaxRasterPixels = 1 << 24;
+// Art shown smaller than this is drawn at this scale.
+constexpr double kMinScale = 1.0 / 256;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ArtError(path + ": art file not found");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+namespace fs = std::filesystem;
+
+// A relative path without "..": nothing outside the root.
+bool staysBelowRoot(const std::string& file) {
+    const fs::path path(file);
+    if (file.empty() || path.has_root_path()) return false;
+    return std::none_of(path.begin(), path.end(),
+                        [](const fs::path& part) { return part == ".."; });
 }
 
-void checkUniqueIds(const std::string& text, const std::string& path) {
-    static const std::regex idAttribute(R"re(\sid\s*=\s*["']([^"']*)["'])re");
-    std::set<std::string> seen;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), idAttribute);
-         it != std::sregex_iterator(); ++it) {
-        const std::string id = (*it)[1].str();
-        if (!seen.insert(id).second) throw ArtError(path + ": duplicate element id \"" + id + "\"");
+std::string readFile(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) throw ArtError(path + ": art file not found");
+    // Not a folder, a device or a pipe, which would never end.
+    if (!fs::is_regular_file(status)) throw ArtError(path + ": not a file");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) throw ArtError(path + ": cannot be read");
+    if (size > ArtLibrary::kMaxFileBytes) {
+        throw ArtError(path + ": larger than " + std::to_string(ArtLibrary::kMaxFileBytes >> 20) +
+                       " MiB");
     }
+    std::ifstream in(path, std::ios::binary);
+    std::string text(size, '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+        throw ArtError(path + ": cannot be read");
+    }
+    return text;
+}
+
+void screen(const std::string& text, const std::string& path) {
+    const SvgScreening screening = screenSvg(text);
+    if (!screening.problem.empty()) throw ArtError(path + ": holds " + screening.problem);
+    std::set<std::string_view> seen;
+    for (const std::string_view id : screening.ids) {
+        if (!seen.insert(id).second)
+            throw ArtError(path + ": duplicate element id \"" + std::string(id) + "\"");
+    }
+}
+
+bool withinExtent(const Rect& b) {
+    const double most = ArtAsset::kMaxExtent;
+    return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) &&
+           std::isfinite(b.height) && b.width >= 0 && b.height >= 0 && b.x >= -most &&
+           b.y >= -most && b.right() <= most && b.bottom() <= most;
+}
+
+// The pixels of a raster of `bounds` drawn at `scale`, margins included.
+struct RasterFrame {
+    Point origin;
+    double width, height;
+};
+
+RasterFrame frameAt(const Rect& b, double scale) {
+    const double margin = kMarginPixels / scale;
+    const Point origin{std::floor(b.x - margin), std::floor(b.y - margin)};
+    return {origin, std::ceil((b.right() + margin - origin.x) * scale),
+            std::ceil((b.bottom() + margin - origin.y) * scale)};
+}
+
+bool fits(const RasterFrame& f) {
+    return f.width <= kMaxRasterSide && f.height <= kMaxRasterSide &&
+           f.width * f.height <= kMaxRasterPixels;
+}
+
+// The scale asked for, or the largest below it whose raster fits.
+double drawnScale(const Rect& b, double scale) {
+    scale = std::max(scale, kMinScale);
+    for (RasterFrame f = frameAt(b, scale); !fits(f); f = frameAt(b, scale)) {
+        const double shrink = std::min({kMaxRasterSide / f.width, kMaxRasterSide / f.height,
+                                        std::sqrt(kMaxRasterPixels / (f.width * f.height))});
+        scale *= std::min(shrink, 0.99);
+    }
+    return scale;
 }
 
 }  // namespace
@@ -41,7 +108,7 @@ class SvgDocument {
   public:
     explicit SvgDocument(const std::string& path) : path_(path) {
         const std::string text = readFile(path);
-        checkUniqueIds(text, path);
+        screen(text, path);
         GError* error = nullptr;
         handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()),
                                             text.size(), &error);
@@ -111,31 +178,34 @@ ArtAsset::ArtAsset(std::shared_ptr<SvgDocument> document, std::string id)
     name_ = std::filesystem::path(document_->path()).filename().string() +
             (id_.empty() ? "" : "#" + id_);
     bounds_ = document_->inkBounds(id_);
+    if (!withinExtent(bounds_)) {
+        throw ArtError(document_->path() + (id_.empty() ? "" : " #" + id_) +
+                       ": drawn beyond 1000000 units from its origin");
+    }
 }
 
 std::unique_ptr<Raster> ArtAsset::render(double scale) const {
-    const double margin = kMarginPixels / scale;
-    const Point origin{std::floor(bounds_.x - margin), std::floor(bounds_.y - margin)};
-    const int w = static_cast<int>(std::ceil((bounds_.right() + margin - origin.x) * scale));
-    const int h = static_cast<int>(std::ceil((bounds_.bottom() + margin - origin.y) * scale));
-    cairo_surface_t* surface = Raster::newSurface(w, h);
+    const double drawn = drawnScale(bounds_, scale);
+    const RasterFrame frame = frameAt(bounds_, drawn);
+    cairo_surface_t* surface =
+        Raster::newSurface(static_cast<int>(frame.width), static_cast<int>(frame.height));
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -origin.x, -origin.y);
+    cairo_scale(cr, drawn, drawn);
+    cairo_translate(cr, -frame.origin.x, -frame.origin.y);
     document_->draw(cr, id_);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    return std::make_unique<Raster>(surface, origin, scale);
+    return std::make_unique<Raster>(surface, frame.origin, drawn);
 }
 
 const Raster& ArtAsset::rasterAt(double scale) const {
-    for (const auto& r : rasters_) {
-        if (std::abs(r->scale() - scale) < 1e-6) return *r;
+    for (const auto& [asked, raster] : rasters_) {
+        if (std::abs(asked - scale) < 1e-6) return *raster;
     }
     // Art whose scale is animated would otherwise gather rasters without end.
     if (rasters_.size() >= kMaxRasters) rasters_.erase(rasters_.begin());
-    rasters_.push_back(render(scale));
-    return *rasters_.back();
+    rasters_.emplace_back(scale, render(scale));
+    return *rasters_.back().second;
 }
 
 bool ArtAsset::covers(Point local) const {
@@ -148,11 +218,11 @@ std::shared_ptr<const ArtAsset> ArtLibrary::get(const std::string& reference) {
     const std::size_t hash = reference.find('#');
     const std::string file = reference.substr(0, hash);
     const std::string id = hash == std::string::npos ? "" : reference.substr(hash + 1);
+    if (!staysBelowRoot(file)) throw ArtError("art file \"" + file + "\" is not below " + root_);
     auto& document = documents_[file];
     if (!document) {
         try {
-            document =
-                std::make_shared<SvgDocument>((std::filesystem::path(root_) / file).string());
+            document = std::make_shared<SvgDocument>((fs::path(root_) / file).string());
         } catch (...) {
             documents_.erase(file);
             throw;

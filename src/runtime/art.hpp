@@ -2,6 +2,7 @@
 // rasters, and the display object that shows one.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +36,9 @@ class ArtAsset {
     bool covers(Point local) const;
     const std::string& name() const { return name_; }
 
+    // Art may reach this far from its origin, in units, as clip coordinates may.
+    static constexpr double kMaxExtent = 1e6;
+
   private:
     std::unique_ptr<Raster> render(double scale) const;
 
@@ -42,14 +46,21 @@ class ArtAsset {
     std::string id_;
     std::string name_;
     Rect bounds_;
-    mutable std::vector<std::unique_ptr<Raster>> rasters_;
+    // By the scale asked for, which a raster too large to make is drawn below.
+    mutable std::vector<std::pair<double, std::unique_ptr<Raster>>> rasters_;
 };
 
 // Finds art by path below a root directory ("path/file.svg" or "path/file.svg#id").
+// Art is read from files below the root only, of at most kMaxFileBytes, and
+// reads nothing else: references in a document to other files or addresses
+// are not followed.
 class ArtLibrary {
   public:
+    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
     explicit ArtLibrary(std::string root) : root_(std::move(root)) {}
-    // Throws ArtError naming the file when it is missing, malformed, has a
+    // Throws ArtError naming the file when it is missing, outside the root,
+    // not a file, too large, malformed, drawn beyond kMaxExtent, has a
     // duplicate element id or lacks the id asked for.
     std::shared_ptr<const ArtAsset> get(const std::string& reference);
     const std::string& root() const { return root_; }
