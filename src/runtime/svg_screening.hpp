@@ -18,9 +18,10 @@
 namespace kelvorn {
 
 struct SvgScreening {
-    // About seven times the game's costliest art (the mill, 1150), which
-    // draws in a few hundredths of a second.
-    static constexpr double kMaxDrawingCost = 4'000;
+    // About two and a half times the game's costliest art (the Hegi soba
+    // dish, about 5000; the mill is 1150), which draws in a few hundredths
+    // of a second.
+    static constexpr double kMaxDrawingCost = 12'000;
 
     std::string problem;                // empty when the document may be drawn
     std::vector<std::string_view> ids;  // of the elements, in document order
