@@ -15,8 +15,6 @@ class WebKitView final : public platform::WebView {
     WebKitView(WebKitViews& owner, WebKitNetworkSession* session) : owner_(owner) {
         view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
         g_object_ref_sink(view_);
-        gtk_widget_set_halign(view_, GTK_ALIGN_START);
-        gtk_widget_set_valign(view_, GTK_ALIGN_START);
         g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
         g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
@@ -70,13 +68,40 @@ class WebKitView final : public platform::WebView {
         return u != nullptr ? u : "";
     }
 
+    // The overlay asks widgetRect() where the view goes when it lays out its
+    // children. The size request keeps the view from claiming less. The page
+    // is zoomed with the game, so that a CSS pixel stays one design unit: the
+    // service makes its pages for the design sizes of their slots.
     void place() {
+        const GdkRectangle r = widgetRect();
+        gtk_widget_set_size_request(view_, r.width, r.height);
+        const double zoom = owner_.designToWidget_().a;
+        WebKitWebView* web = WEBKIT_WEB_VIEW(view_);
+        if (zoom > 0 && std::abs(webkit_web_view_get_zoom_level(web) - zoom) > 1e-9)
+            webkit_web_view_set_zoom_level(web, zoom);
+        if (attached_) gtk_widget_queue_allocate(owner_.overlay_);
+    }
+    // The design rectangle in the overlay's logical pixels, its edges rounded
+    // alike so that views side by side meet. It may lie partly outside the
+    // window (a banner wider than the game area on a wide screen).
+    GdkRectangle widgetRect() const {
         const Rect r =
             owner_.designToWidget_().mapRect({rect_.x, rect_.y, rect_.width, rect_.height});
-        gtk_widget_set_margin_start(view_, static_cast<int>(std::lround(std::max(0.0, r.x))));
-        gtk_widget_set_margin_top(view_, static_cast<int>(std::lround(std::max(0.0, r.y))));
-        gtk_widget_set_size_request(view_, std::max(1, static_cast<int>(std::lround(r.width))),
-                                    std::max(1, static_cast<int>(std::lround(r.height))));
+        const auto edge = [](double v) { return static_cast<int>(std::lround(v)); };
+        const int left = edge(r.x), top = edge(r.y);
+        return {left, top, std::max(1, edge(r.right()) - left),
+                std::max(1, edge(r.bottom()) - top)};
+    }
+    GtkWidget* widget() const { return view_; }
+
+    WebKitViewState state() const {
+        WebKitViewState s{rect_, attached_, {}, location(), title()};
+        graphene_rect_t b{};
+        if (attached_ && gtk_widget_get_mapped(view_) &&
+            gtk_widget_compute_bounds(view_, owner_.overlay_, &b)) {
+            s.widget = {b.origin.x, b.origin.y, b.size.width, b.size.height};
+        }
+        return s;
     }
 
   private:
@@ -186,9 +211,24 @@ class WebKitView final : public platform::WebView {
 };
 
 WebKitViews::WebKitViews(GtkWidget* overlay, std::function<Matrix()> designToWidget)
-    : overlay_(overlay), designToWidget_(std::move(designToWidget)) {}
+    : overlay_(overlay), designToWidget_(std::move(designToWidget)) {
+    // Left to itself the overlay gives a child its natural size, which for a
+    // web view is all the room there is.
+    const auto childPosition =
+        +[](GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self) -> gboolean {
+        for (const WebKitView* v : static_cast<WebKitViews*>(self)->views_) {
+            if (v->widget() == child) {
+                *allocation = v->widgetRect();
+                return TRUE;
+            }
+        }
+        return FALSE;  // the game's own layers
+    };
+    g_signal_connect(overlay_, "get-child-position", G_CALLBACK(childPosition), this);
+}
 
 WebKitViews::~WebKitViews() {
+    g_signal_handlers_disconnect_by_data(overlay_, this);
     if (session_ != nullptr) g_object_unref(session_);
 }
 
@@ -200,6 +240,13 @@ std::unique_ptr<platform::WebView> WebKitViews::create() {
 
 void WebKitViews::relayout() {
     for (WebKitView* v : views_) v->place();
+}
+
+std::vector<WebKitViewState> WebKitViews::states() const {
+    std::vector<WebKitViewState> out;
+    out.reserve(views_.size());
+    for (const WebKitView* v : views_) out.push_back(v->state());
+    return out;
 }
 
 }  // namespace kelvorn::desktop

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/geometry.hpp"
@@ -20,6 +21,17 @@ namespace kelvorn::desktop {
 
 class WebKitView;
 
+// One view as the window holds it, for the control channel.
+struct WebKitViewState {
+    platform::ViewRect rect;  // design units, as the game asked
+    bool attached = false;
+    // Where the window has laid it out, in the overlay's logical pixels;
+    // empty until it is attached and laid out.
+    Rect widget;
+    std::string address;
+    std::string title;
+};
+
 class WebKitViews final : public platform::WebViews {
   public:
     // `overlay` is the GtkOverlay over the game; `designToWidget` maps design
@@ -31,6 +43,8 @@ class WebKitViews final : public platform::WebViews {
     std::unique_ptr<platform::WebView> create() override;
     // Places every attached view again, after the window changed size.
     void relayout();
+    // Every view, in the order they were made.
+    std::vector<WebKitViewState> states() const;
 
   private:
     friend class WebKitView;
