@@ -26,7 +26,7 @@ class WebKitView final : public platform::WebView {
         std::erase(owner_.views_, this);
         g_signal_handlers_disconnect_by_data(view_, this);
         if (titleWait_ != 0) g_source_remove(titleWait_);
-        detach();
+        if (inOverlay_) gtk_overlay_remove_overlay(GTK_OVERLAY(owner_.overlay_), view_);
         g_object_unref(view_);
     }
 
@@ -46,16 +46,26 @@ class WebKitView final : public platform::WebView {
     }
     platform::ViewRect rect() const override { return rect_; }
 
+    // A view joins the overlay when it is first shown and stays there: a
+    // detached view is only hidden. Taken out of the window and put back in
+    // one go (an ad stopped and started again by the same tap), WebKit
+    // draws nothing until the page changes. The view attached last lies on top.
     void attach() override {
         if (attached_) return;
         attached_ = true;
-        gtk_overlay_add_overlay(GTK_OVERLAY(owner_.overlay_), view_);
+        if (!inOverlay_) {
+            inOverlay_ = true;
+            gtk_overlay_add_overlay(GTK_OVERLAY(owner_.overlay_), view_);
+        } else if (gtk_widget_get_next_sibling(view_) != nullptr) {
+            gtk_widget_insert_before(view_, owner_.overlay_, nullptr);
+        }
+        gtk_widget_set_visible(view_, TRUE);
         place();
     }
     void detach() override {
         if (!attached_) return;
         attached_ = false;
-        gtk_overlay_remove_overlay(GTK_OVERLAY(owner_.overlay_), view_);
+        gtk_widget_set_visible(view_, FALSE);
     }
     bool attached() const override { return attached_; }
 
@@ -204,6 +214,7 @@ class WebKitView final : public platform::WebView {
     platform::WebViewHandlers handlers_;
     platform::ViewRect rect_;
     bool attached_ = false;
+    bool inOverlay_ = false;
     bool loaded_ = false;
     bool completed_ = false;
     guint titleWait_ = 0;
