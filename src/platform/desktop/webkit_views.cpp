@@ -12,8 +12,20 @@ namespace kelvorn::desktop {
 
 class WebKitView final : public platform::WebView {
   public:
-    WebKitView(WebKitViews& owner, WebKitNetworkSession* session) : owner_(owner) {
-        view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+    // The first view makes the web process and the network session; every
+    // later one is related to it and shares both.
+    WebKitView(WebKitViews& owner, WebKitWebView* first) : owner_(owner) {
+        if (first != nullptr) {
+            view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, nullptr));
+        } else {
+            WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
+            WebKitWebContext* context = webkit_web_context_new();
+            webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+            view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "network-session", session, nullptr));
+            g_object_unref(context);
+            g_object_unref(session);
+        }
         g_object_ref_sink(view_);
         g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
@@ -240,13 +252,16 @@ WebKitViews::WebKitViews(GtkWidget* overlay, std::function<Matrix()> designToWid
 
 WebKitViews::~WebKitViews() {
     g_signal_handlers_disconnect_by_data(overlay_, this);
-    if (session_ != nullptr) g_object_unref(session_);
+    if (first_ != nullptr) g_object_unref(first_);
 }
 
+// One web process for all the views: each one of its own would cost the
+// game as much memory again as the first (a page of text and a picture
+// holds little of it), and the ads come from one service anyway.
 std::unique_ptr<platform::WebView> WebKitViews::create() {
-    // Made with the first view: the session starts WebKit's helper processes.
-    if (session_ == nullptr) session_ = webkit_network_session_new_ephemeral();
-    return std::make_unique<WebKitView>(*this, session_);
+    auto view = std::make_unique<WebKitView>(*this, first_);
+    if (first_ == nullptr) first_ = WEBKIT_WEB_VIEW(g_object_ref(view->widget()));
+    return view;
 }
 
 void WebKitViews::relayout() {

@@ -15,7 +15,7 @@
 #include "runtime/platform/web_view.hpp"
 
 typedef struct _GtkWidget GtkWidget;
-typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace kelvorn::desktop {
 
@@ -50,7 +50,8 @@ class WebKitViews final : public platform::WebViews {
     friend class WebKitView;
     GtkWidget* overlay_;
     std::function<Matrix()> designToWidget_;
-    WebKitNetworkSession* session_ = nullptr;
+    // The first view made, which every later one is related to.
+    WebKitWebView* first_ = nullptr;
     std::vector<WebKitView*> views_;
 };
 
