@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "common/my_util.hpp"
+#include "platform/assets/app_descriptor.hpp"
 #include "platform/control/command_args.hpp"
 #include "platform/control/object_json.hpp"
 #include "platform/control/object_path.hpp"
 #include "platform/desktop/desktop_clock.hpp"
 #include "platform/desktop/desktop_notifications.hpp"
 #include "platform/desktop/frame_ticker.hpp"
+#include "platform/desktop/web_view_json.hpp"
 #include "platform/desktop/webkit_views.hpp"
 #include "platform/storage/directory_storage.hpp"
 #include "platform/storage/storage_directory.hpp"
@@ -104,6 +106,7 @@ class GameWindow {
           lifecycle_(app),
           ticker_([this] { frame(); }),
           storage_(options.storageDirectory),
+          notifications_(readAppDescriptor(options.assets.assets)),
           library_(options.assets.assets),
           stage_(clock_),
           compositor_(640, 960) {
@@ -434,10 +437,14 @@ class GameWindow {
     void command(const std::string& verb, const std::string& arg) {
         if (verb == "frames") {
             waitUntilFrame_ = frames_ + control::frameCount(arg);
+        } else if (verb == "get" && arg == "webViews") {
+            answer({{"webViews", webViewsJson(webViews_->states())}});
         } else if (verb == "get") {
             DisplayObject* o = control::findObject(stage_, arg);
             answer(o != nullptr ? control::objectState(*o)
                                 : nlohmann::json{{"error", "no object at " + arg}});
+        } else if (verb == "tap") {
+            tap(arg);
         } else if (verb == "log") {
             answer({{"log", takeDebugLog()}});
         } else if (verb == "quit") {
@@ -445,6 +452,20 @@ class GameWindow {
         } else {
             answer({{"error", "unknown command " + verb}});
         }
+    }
+    // A press and release at the object's centre, given to the game as the
+    // window would give it, but under anything laid over the game (a web view).
+    void tap(const std::string& path) {
+        DisplayObject* o = control::findObject(stage_, path);
+        if (o == nullptr) {
+            answer({{"error", "no object at " + path}});
+            return;
+        }
+        const Rect b = o->stageBounds();
+        const Point at{b.x + b.width / 2, b.y + b.height / 2};
+        stage_.touch(TouchPhase::Down, 0, at.x, at.y);
+        stage_.touch(TouchPhase::Up, 0, at.x, at.y);
+        answer({{"tap", path}, {"x", at.x}, {"y", at.y}});
     }
     void answerWaitingFrames() {
         if (waitUntilFrame_ >= 0 && frames_ >= waitUntilFrame_) {

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     // On machines without a GPU, GTK's cairo renderer draws the window for
     // about half the CPU of its software GL renderer.
     g_setenv("GSK_RENDERER", "cairo", FALSE);
+    // The ads are small still pages. Handed to the window in shared memory,
+    // they need no GL in WebKit's web process, which would otherwise load a
+    // whole GL stack for them (about 60 MB where GL runs in software).
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 
     CLI::App app{"kelvorn: grind buckwheat with a talking stone mill."};
     app.set_version_flag("--version", std::string("kelvorn ") + KELVORN_VERSION);

@@ -8,17 +8,29 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/geometry.hpp"
 #include "runtime/platform/web_view.hpp"
 
 typedef struct _GtkWidget GtkWidget;
-typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace kelvorn::desktop {
 
 class WebKitView;
+
+// One view as the window holds it, for the control channel.
+struct WebKitViewState {
+    platform::ViewRect rect;  // design units, as the game asked
+    bool attached = false;
+    // Where the window has laid it out, in the overlay's logical pixels;
+    // empty until it is attached and laid out.
+    Rect widget;
+    std::string address;
+    std::string title;
+};
 
 class WebKitViews final : public platform::WebViews {
   public:
@@ -31,12 +43,15 @@ class WebKitViews final : public platform::WebViews {
     std::unique_ptr<platform::WebView> create() override;
     // Places every attached view again, after the window changed size.
     void relayout();
+    // Every view, in the order they were made.
+    std::vector<WebKitViewState> states() const;
 
   private:
     friend class WebKitView;
     GtkWidget* overlay_;
     std::function<Matrix()> designToWidget_;
-    WebKitNetworkSession* session_ = nullptr;
+    // The first view made, which every later one is related to.
+    WebKitWebView* first_ = nullptr;
     std::vector<WebKitView*> views_;
 };
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
+#include "platform/assets/app_descriptor.hpp"
 #include "platform/headless/polled_web_requests.hpp"
 #include "platform/storage/directory_storage.hpp"
 
@@ -33,10 +33,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     }
     storage_ = std::make_unique<platform::DirectoryStorage>(storageDirectory_);
     std::string descriptor = options_.appDescriptor;
-    if (descriptor.empty()) {
-        std::ifstream in(std::filesystem::path(options_.assets.assets) / "app.xml");
-        descriptor.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (descriptor.empty()) descriptor = readAppDescriptor(options_.assets.assets);
     const bool iOS = options_.device.manufacturer.find("iOS") != std::string::npos;
     notifications_ = std::make_unique<HeadlessNotifications>(notices_, iOS, descriptor);
     if (options_.network) online_ = std::make_unique<PolledWebRequests>();
