@@ -5,6 +5,7 @@
 // Objects live in shared_ptrs held by their parent container.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,14 @@ class Stage;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   public:
-    DisplayObject() = default;
+    DisplayObject() { ++live_; }
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
-    virtual ~DisplayObject() = default;
+    virtual ~DisplayObject() { --live_; }
+
+    // Display objects in existence, on a display list or not: the soak's
+    // check that scenes and popups give back every object they made.
+    static std::size_t liveCount() { return live_; }
 
     double x = 0;
     double y = 0;
@@ -91,6 +96,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   private:
     friend class Container;
     friend class Stage;
+    // One thread runs the core, so a plain count will do.
+    static inline std::size_t live_ = 0;
     std::string name_;
     Container* parent_ = nullptr;
     HandlerList<const TouchEvent&> touchDown_;
