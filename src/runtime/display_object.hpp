@@ -23,7 +23,12 @@ class Stage;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   public:
-    DisplayObject() { ++live_; }
+    DisplayObject() {
+        ++live_;
+        touchDown_.countLiveIn(&listeners_[0]);
+        touchMove_.countLiveIn(&listeners_[1]);
+        touchUp_.countLiveIn(&listeners_[2]);
+    }
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
     virtual ~DisplayObject() { --live_; }
@@ -31,6 +36,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // Display objects in existence, on a display list or not: the soak's
     // check that scenes and popups give back every object they made.
     static std::size_t liveCount() { return live_; }
+    // Touch handlers of that phase on display objects other than the stage.
+    static std::size_t touchListeners(TouchPhase phase) {
+        return listeners_[static_cast<std::size_t>(phase)];
+    }
 
     double x = 0;
     double y = 0;
@@ -96,8 +105,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   private:
     friend class Container;
     friend class Stage;
-    // One thread runs the core, so a plain count will do.
+    // One thread runs the core, so plain counts will do.
     static inline std::size_t live_ = 0;
+    static inline std::size_t listeners_[3] = {0, 0, 0};
     std::string name_;
     Container* parent_ = nullptr;
     HandlerList<const TouchEvent&> touchDown_;

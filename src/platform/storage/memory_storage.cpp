@@ -23,6 +23,7 @@ std::uint64_t sizeOf(const std::map<std::string, Bytes>& entries) {
 // What a local store last flushed, and when.
 struct MemoryStorage::Committed {
     std::map<std::string, Bytes> entries;
+    std::uint64_t bytes = 0;  // of the entries' keys and values
     std::optional<std::uint64_t> checksum;
     double modified = 0;
 };
@@ -81,6 +82,7 @@ class MemoryLocalStore final : public LocalStore {
         if (!changed_) return FlushOutcome::WrittenNow;
         if (readOnly_) return FlushOutcome::Failed;
         committed_->entries = entries_;
+        committed_->bytes = storedSize_;
         committed_->checksum = checksum_;
         committed_->modified = now_();
         changed_ = false;
@@ -114,9 +116,9 @@ double MemoryStorage::now() const {
 }
 
 std::uint64_t MemoryStorage::heldBytes() const {
-    std::uint64_t bytes = 0;
-    for (const auto& [name, file] : files_) bytes += file.bytes.size();
-    for (const auto& [name, store] : stores_) bytes += sizeOf(store->entries);
+    // Files are counted as they change; a store's count changes at its flush.
+    std::uint64_t bytes = fileBytes_;
+    for (const auto& [name, store] : stores_) bytes += store->bytes;
     return bytes;
 }
 
@@ -139,10 +141,11 @@ StorageError MemoryStorage::write(const std::string& name, const Bytes& bytes) {
     if (heldBytes() - replaced + bytes.size() > capacity_) return StorageError::NoSpace;
     // A file over a local store replaces it, as a rename over its database would.
     stores_.erase(name);
-    File& file = files_[name];
+    File& file = found != files_.end() ? found->second : files_[name];
     // Assigning into the old buffer keeps a rewrite of the same size free of allocation.
     file.bytes.assign(bytes.begin(), bytes.end());
     file.modified = now();
+    fileBytes_ = fileBytes_ - replaced + bytes.size();
     return StorageError::None;
 }
 
@@ -154,8 +157,12 @@ StorageError MemoryStorage::sync(const std::string& name) {
 StorageError MemoryStorage::remove(const std::string& name) {
     if (!validName(name)) return StorageError::Other;
     // An open store keeps working on what it had, as on an unlinked database.
-    if (files_.erase(name) + stores_.erase(name) == 0) return StorageError::NotFound;
-    return StorageError::None;
+    if (const auto file = files_.find(name); file != files_.end()) {
+        fileBytes_ -= file->second.bytes.size();
+        files_.erase(file);
+        return StorageError::None;
+    }
+    return stores_.erase(name) == 0 ? StorageError::NotFound : StorageError::None;
 }
 
 std::optional<double> MemoryStorage::modificationTime(const std::string& name) const {
@@ -167,8 +174,7 @@ std::optional<double> MemoryStorage::modificationTime(const std::string& name) c
 
 std::optional<std::uint64_t> MemoryStorage::size(const std::string& name) const {
     if (const auto file = files_.find(name); file != files_.end()) return file->second.bytes.size();
-    if (const auto store = stores_.find(name); store != stores_.end())
-        return sizeOf(store->second->entries);
+    if (const auto store = stores_.find(name); store != stores_.end()) return store->second->bytes;
     return std::nullopt;
 }
 
@@ -195,7 +201,10 @@ std::shared_ptr<LocalStore> MemoryStorage::openLocalStore(const std::string& nam
         if (stores_.contains(name)) return open;
     }
     // Opening creates the store, as SQLite creates its database file.
-    files_.erase(name);
+    if (const auto file = files_.find(name); file != files_.end()) {
+        fileBytes_ -= file->second.bytes.size();
+        files_.erase(file);
+    }
     auto& committed = stores_[name];
     if (!committed) {
         committed = std::make_shared<Committed>();

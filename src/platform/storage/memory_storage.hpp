@@ -67,6 +67,7 @@ class MemoryStorage final : public Storage {
         double modified = 0;
     };
     std::map<std::string, File> files_;
+    std::uint64_t fileBytes_ = 0;
     // The flushed content of each local store, shared with the open store
     // objects so that a store outliving this object still works on its own.
     std::map<std::string, std::shared_ptr<Committed>> stores_;
