@@ -1,5 +1,6 @@
 #include "platform/headless/driver/game_invariants.hpp"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -49,6 +50,12 @@ std::size_t objectsUnder(const DisplayObject& object) {
         for (const auto& child : container->children()) count += objectsUnder(*child);
     }
     return count;
+}
+
+// What the allocator has handed out and not had back, large blocks included.
+long heapKilobytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
 }
 
 template <typename Piece>
@@ -262,7 +269,8 @@ nlohmann::json GameInvariants::report() const {
             {"frames", frames},
             {"liveObjects", DisplayObject::liveCount()},
             {"onList", objectsUnder(main_.stage())},
-            {"rssKb", residentKilobytes()}};
+            {"rssKb", residentKilobytes()},
+            {"heapKb", heapKilobytes()}};
 }
 
 }  // namespace kelvorn::headless
