@@ -7,6 +7,7 @@
 #include "platform/assets/app_descriptor.hpp"
 #include "platform/headless/polled_web_requests.hpp"
 #include "platform/storage/directory_storage.hpp"
+#include "platform/storage/memory_storage.hpp"
 
 namespace kelvorn::headless {
 
@@ -26,12 +27,16 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
       audio_(clock_, options_.assets.generated),
       library_(options_.assets.assets),
       compositor_(options_.device.screenResolutionX, options_.device.screenResolutionY) {
-    storageDirectory_ = options_.storageDirectory;
-    if (storageDirectory_.empty()) {
-        storageDirectory_ = makeTemporaryDirectory();
-        ownsStorageDirectory_ = true;
+    if (options_.memoryStorage) {
+        storage_ = std::make_unique<platform::MemoryStorage>(clock_);
+    } else {
+        storageDirectory_ = options_.storageDirectory;
+        if (storageDirectory_.empty()) {
+            storageDirectory_ = makeTemporaryDirectory();
+            ownsStorageDirectory_ = true;
+        }
+        storage_ = std::make_unique<platform::DirectoryStorage>(storageDirectory_);
     }
-    storage_ = std::make_unique<platform::DirectoryStorage>(storageDirectory_);
     std::string descriptor = options_.appDescriptor;
     if (descriptor.empty()) descriptor = readAppDescriptor(options_.assets.assets);
     const bool iOS = options_.device.manufacturer.find("iOS") != std::string::npos;

@@ -24,6 +24,9 @@ namespace kelvorn::headless {
 struct HeadlessOptions {
     std::filesystem::path
         storageDirectory;  // empty: a fresh temporary directory, removed at the end
+    // Private storage in memory instead of a directory: nothing touches the
+    // disk, and nothing is kept after the run.
+    bool memoryStorage = false;
     platform::DeviceInfo device;
     bool render = true;  // composite every frame (screenshots work either way)
     AssetPaths assets;
@@ -61,7 +64,9 @@ class HeadlessPlatform {
     Rect visibleArea() const;
     HeadlessNotifications& notifications() { return *notifications_; }
     NoticeQueue& notices() { return notices_; }
+    // Empty with storage in memory.
     const std::filesystem::path& storageDirectory() const { return storageDirectory_; }
+    platform::Storage& storage() { return *storage_; }
     const AssetPaths& assets() const { return options_.assets; }
 
     // One display frame: the clock moves 1/24 s, pending notices are

@@ -7,12 +7,15 @@
 
 #include "platform/assets/size_option.hpp"
 #include "platform/headless/device_profiles.hpp"
+#include "platform/headless/driver/game_invariants.hpp"
 #include "platform/headless/driver/game_session.hpp"
 #include "platform/headless/driver/script_runner.hpp"
 
 namespace {
 
 using namespace kelvorn;
+
+constexpr int kExitInvariantBroken = 4;
 
 int runDriver(int argc, char** argv) {
     CLI::App app{
@@ -27,17 +30,26 @@ int runDriver(int argc, char** argv) {
         "(from 0) of the view's page as a tap would; browser lists the addresses sent\n"
         "to the system browser since the last call; wait-network lets the network\n"
         "answer, at most S seconds (default 20), without running frames.\n"
-        "Exit codes: 0 done, 2 bad command, 3 unknown path, view or link."};
+        "With --invariants the game is checked after every frame; check reports the\n"
+        "frames by what they showed, the breaks, live display objects and memory.\n"
+        "Exit codes: 0 done, 2 bad command, 3 unknown path, view or link, 4 an\n"
+        "invariant broke (the report goes to standard error)."};
     std::string storage, device = "windows", screen, script;
     unsigned seed = 1;
-    bool noRender = false;
-    app.add_option("--storage", storage,
-                   "Directory of the app's private storage (default: a temporary one)");
+    bool noRender = false, memoryStorage = false;
+    auto* storageOption = app.add_option(
+        "--storage", storage, "Directory of the app's private storage (default: a temporary one)");
+    app.add_flag("--memory-storage", memoryStorage,
+                 "Keep the app's private storage in memory: nothing is read from or left on disk")
+        ->excludes(storageOption);
     app.add_option("--device", device, "Device profile: ios, android, android-tablet or windows")
         ->check(CLI::IsMember(headless::deviceProfileNames()));
     app.add_option("--screen", screen, "Screen size in pixels, WxH (default: the device's)");
     app.add_option("--seed", seed, "Seed of the game's random numbers");
     app.add_flag("--no-render", noRender, "Do not draw frames (screenshots still work)");
+    bool invariants = false;
+    app.add_flag("--invariants", invariants,
+                 "Check the game's invariants after every frame (the check command reports)");
     std::string service, pushService;
     app.add_option("--service", service,
                    "Talk to the web service at HOST:PORT over the network (default: no network)");
@@ -47,6 +59,7 @@ int runDriver(int argc, char** argv) {
 
     headless::HeadlessOptions options;
     options.storageDirectory = storage;
+    options.memoryStorage = memoryStorage;
     options.device = *headless::deviceProfile(device);
     options.render = !noRender;
     options.network = !service.empty() || !pushService.empty();
@@ -76,7 +89,14 @@ int runDriver(int argc, char** argv) {
     if (!pushService.empty()) hosts.pushDomain = pushService;
     headless::GameSession game(platform, seed, hosts);
     headless::ScriptRunner runner(platform, [&game] { return game.record(); });
-    return runner.run(in, std::cout, std::cerr);
+    headless::GameInvariants checks(game.main());
+    if (invariants) runner.checkEveryFrame(checks);
+    const int status = runner.run(in, std::cout, std::cerr);
+    if (status == 0 && checks.broken() > 0) {
+        std::cerr << "kelvorn-headless: invariants broken: " << checks.report().dump() << '\n';
+        return kExitInvariantBroken;
+    }
+    return status;
 }
 
 }  // namespace

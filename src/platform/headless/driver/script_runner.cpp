@@ -105,7 +105,10 @@ int ScriptRunner::run(std::istream& script, std::ostream& out, std::ostream& err
 }
 
 void ScriptRunner::frames(long count) {
-    for (long i = 0; i < count && !platform_.lifecycle().ended(); ++i) platform_.step();
+    for (long i = 0; i < count && !platform_.lifecycle().ended(); ++i) {
+        platform_.step();
+        if (check_ != nullptr) check_->afterFrame(platform_.clock().frames());
+    }
 }
 
 HeadlessWebView& ScriptRunner::webView(const std::string& text) {
@@ -262,6 +265,11 @@ nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
                             {"timeMs", e.atMicros / 1000.0}});
         }
         return {{"sounds", list}};
+    }
+    if (command == "check") {
+        expectArgs(words, 0, 0, "check");
+        if (check_ == nullptr) throw BadCommand("check needs the driver started with --invariants");
+        return {{"check", check_->report()}};
     }
     if (command == "log") {
         expectArgs(words, 0, 0, "log");

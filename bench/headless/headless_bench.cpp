@@ -1,0 +1,102 @@
+// The headless platform playing the real game as fast as it can, drawing
+// off and storage in memory: the mill turned by a finger circling its
+// handle in the middle ring, grinding (so every frame writes the save
+// record three times), against the floor of the same platform stepping an
+// empty stage. The goal is 20 000 turning frames a second, with no
+// allocation: every operator new of the measured frames is counted.
+//
+//   build/release/bench/headless/headless_bench
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "allocation_counter.hpp"
+#include "grind/game_scene1.hpp"
+#include "grind/kelvorn.hpp"
+#include "platform/headless/device_profiles.hpp"
+#include "platform/headless/driver/game_session.hpp"
+#include "save/keys.hpp"
+
+namespace {
+
+using namespace kelvorn;
+
+constexpr double kAxisX = 320;
+constexpr double kAxisY = 470;
+constexpr double kGripRadius = 168;  // the handle's knob, in the middle ring
+constexpr double kStepDegrees = 7.5;
+// The seeded stock lasts some hundreds of frames at this speed; it is
+// filled up again, untimed, well before it runs out.
+constexpr int kRefillFrames = 400;
+
+headless::HeadlessOptions options() {
+    headless::HeadlessOptions options;
+    options.device = *headless::deviceProfile("windows");
+    options.render = false;
+    options.memoryStorage = true;
+    options.assets = {KELVORN_BENCH_ASSET_DIR, KELVORN_BENCH_ASSET_DIR};
+    return options;
+}
+
+Point around(double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    return {kAxisX + kGripRadius * std::sin(a), kAxisY + kGripRadius * std::cos(a)};
+}
+
+void BM_HeadlessTurningMill(benchmark::State& state) {
+    headless::HeadlessPlatform platform(options());
+    headless::GameSession game(platform, 1);
+    game.main().so->data[std::string(save::keys::readHelpFlg)] = 1;
+    for (int i = 0; i < 10; ++i) platform.step();
+    game.main().startToGame1();
+    for (int i = 0; i < 40; ++i) platform.step();
+    auto& scene = dynamic_cast<game::GameScene1&>(*game.main().gameScene1);
+    double angle = 3.0 * scene.kelvorn().currentFrame() + 1.5;
+    platform.stage().touch(TouchPhase::Down, 0, around(angle).x, around(angle).y);
+    // Past the first lines and the speed read-out's first changes.
+    for (int i = 0; i < 200; ++i) {
+        angle += kStepDegrees;
+        platform.stage().touch(TouchPhase::Move, 0, around(angle).x, around(angle).y);
+        platform.step();
+    }
+    long frames = 0;
+    long allocations = 0;
+    for (auto _ : state) {
+        if (frames % kRefillFrames == 0) {
+            state.PauseTiming();
+            scene.sozaiNokori = game::GameScene1::SOZAI_MAX;
+            state.ResumeTiming();
+        }
+        const long before = testing::allocationCount();
+        angle += kStepDegrees;
+        const Point p = around(angle);
+        platform.stage().touch(TouchPhase::Move, 0, p.x, p.y);
+        platform.step();
+        allocations += testing::allocationCount() - before;
+        ++frames;
+    }
+    platform.stage().touch(TouchPhase::Up, 0, around(angle).x, around(angle).y);
+    if (scene.speedLevel() == 0) state.SkipWithError("the mill was not turning");
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["speed_level"] = scene.speedLevel();
+}
+BENCHMARK(BM_HeadlessTurningMill)->MinTime(2.0);
+
+// The floor: the same platform's frame with nothing on the stage.
+void BM_HeadlessEmptyStep(benchmark::State& state) {
+    headless::HeadlessPlatform platform(options());
+    long frames = 0;
+    for (auto _ : state) {
+        platform.step();
+        ++frames;
+    }
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessEmptyStep)->MinTime(1.0);
+
+}  // namespace
