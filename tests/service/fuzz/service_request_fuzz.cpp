@@ -25,16 +25,19 @@ using kelvorn::fuzz::require;
 // Keeps what it is told, after checking it is something the rules let through.
 class CheckingStore final : public Store {
   public:
-    void recordInstall(const InstallPing& ping) override {
-        require(ping.ram >= 1 && ping.ram <= 99999 && (ping.os == 1 || ping.os == 2),
-                "only a valid install ping is kept");
-        ++installs;
-    }
-    void recordRegistration(const PushRegistration& r) override {
-        const std::string query = "registration_id=" + r.registration_id + "&app_id=" + r.app_id +
-                                  "&client_id=" + r.client_id + "&apn_div=" + r.apn_div;
-        require(checkRegistQuery(query).value.has_value(), "only a valid registration is kept");
-        ++registrations;
+    void record(const Rows& rows) override {
+        for (const InstallPing& ping : rows.installs) {
+            require(ping.ram >= 1 && ping.ram <= 99999 && (ping.os == 1 || ping.os == 2),
+                    "only a valid install ping is kept");
+            ++installs;
+        }
+        for (const PushRegistration& r : rows.registrations) {
+            const std::string query = "registration_id=" + r.registration_id +
+                                      "&app_id=" + r.app_id + "&client_id=" + r.client_id +
+                                      "&apn_div=" + r.apn_div;
+            require(checkRegistQuery(query).value.has_value(), "only a valid registration is kept");
+            ++registrations;
+        }
     }
     Recorded recorded(std::size_t) override { return {}; }
 
