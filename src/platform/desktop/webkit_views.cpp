@@ -19,6 +19,7 @@ class WebKitView final : public platform::WebView {
             view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, nullptr));
         } else {
             WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
+            // An ad never goes back, so a page its reload replaced need not be kept.
             WebKitWebContext* context = webkit_web_context_new();
             webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
             view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,

@@ -1,9 +1,10 @@
 // Web views on WebKitGTK, laid over the game in the window's overlay at the
-// rectangles the ad objects ask for (design units mapped to the window).
+// rectangles the ad objects ask for (design units mapped to the window, the
+// pages zoomed alike), the one attached last on top.
 //
-// They never open new windows or run downloads, share one ephemeral network
-// session (nothing lands in a shared WebKit cache), and report a link the
-// page follows as a cancellable change of location.
+// They never open new windows or run downloads, share one web process and
+// one ephemeral network session (nothing lands in a shared WebKit cache),
+// and report a link the page follows as a cancellable change of location.
 #pragma once
 
 #include <functional>
