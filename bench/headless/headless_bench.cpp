@@ -3,7 +3,9 @@
 // handle in the middle ring, grinding (so every frame writes the save
 // record three times), against the floor of the same platform stepping an
 // empty stage. The goal is 20 000 turning frames a second, with no
-// allocation: every operator new of the measured frames is counted.
+// allocation: every operator new of the measured frames is counted. And
+// the compositing of such a frame on a phone's screen (goal: 4 ms at
+// 1080 x 1920).
 //
 //   build/release/bench/headless/headless_bench
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include "grind/kelvorn.hpp"
 #include "platform/headless/device_profiles.hpp"
 #include "platform/headless/driver/game_session.hpp"
+#include "runtime/compositor.hpp"
 #include "save/keys.hpp"
 
 namespace {
@@ -85,6 +88,51 @@ void BM_HeadlessTurningMill(benchmark::State& state) {
     state.counters["speed_level"] = scene.speedLevel();
 }
 BENCHMARK(BM_HeadlessTurningMill)->MinTime(2.0);
+
+// Compositing a frame of the turning mill on a phone's screen: the game
+// steps with drawing off, and the compositor draws each frame as the desktop
+// does, repainting what changed (the mill, its handle, the read-outs).
+void BM_CompositeTurningFrame(benchmark::State& state) {
+    headless::HeadlessOptions headlessOptions = options();
+    headlessOptions.device = *headless::deviceProfile("android");
+    headlessOptions.device.screenResolutionX = static_cast<int>(state.range(0));
+    headlessOptions.device.screenResolutionY = static_cast<int>(state.range(1));
+    headless::HeadlessPlatform platform(headlessOptions);
+    headless::GameSession game(platform, 1);
+    game.main().so->data[std::string(save::keys::readHelpFlg)] = 1;
+    for (int i = 0; i < 10; ++i) platform.step();
+    game.main().startToGame1();
+    for (int i = 0; i < 40; ++i) platform.step();
+    auto& scene = dynamic_cast<game::GameScene1&>(*game.main().gameScene1);
+    Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    double angle = 3.0 * scene.kelvorn().currentFrame() + 1.5;
+    platform.stage().touch(TouchPhase::Down, 0, around(angle).x, around(angle).y);
+    // Every picture of a turn drawn once, so that the caches hold them.
+    for (int i = 0; i < 200; ++i) {
+        angle += kStepDegrees;
+        platform.stage().touch(TouchPhase::Move, 0, around(angle).x, around(angle).y);
+        platform.step();
+        compositor.render(platform.stage());
+    }
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (frames % kRefillFrames == 0) scene.sozaiNokori = game::GameScene1::SOZAI_MAX;
+        angle += kStepDegrees;
+        platform.stage().touch(TouchPhase::Move, 0, around(angle).x, around(angle).y);
+        platform.step();
+        state.ResumeTiming();
+        compositor.render(platform.stage());
+        ++frames;
+    }
+    platform.stage().touch(TouchPhase::Up, 0, around(angle).x, around(angle).y);
+    if (scene.speedLevel() == 0) state.SkipWithError("the mill was not turning");
+}
+BENCHMARK(BM_CompositeTurningFrame)
+    ->Args({640, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The floor: the same platform's frame with nothing on the stage.
 void BM_HeadlessEmptyStep(benchmark::State& state) {

@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
     app.add_option("--window", window, "Window size WxH in logical pixels");
     app.add_option("--seed", seed, "Seed of the game's random numbers (default: from the clock)");
     app.add_flag("--control", control, "Read driver commands on standard input (for tests)");
+    std::string record;
+    app.add_option("--record", record,
+                   "Write the session's touches and lifecycle notices to FILE as a driver "
+                   "script that kelvorn-headless replays exactly");
     std::string service, pushService;
     app.add_option("--service", service,
                    "The web service at HOST:PORT (default: the built-in 127.0.0.1:8724)");
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
     }
     options.seed = seed != 0 ? seed : static_cast<unsigned>(g_get_real_time());
     options.control = control;
+    options.recordFile = record;
     options.domain = service;
     options.pushDomain = pushService;
     options.assets = findAssetPaths(argv[0]);

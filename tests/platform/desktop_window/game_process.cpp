@@ -46,7 +46,9 @@ GameProcess::GameProcess(const std::string& display, const std::filesystem::path
     fromGame_ = out[0];
 }
 
-GameProcess::~GameProcess() {
+GameProcess::~GameProcess() { quit(); }
+
+void GameProcess::quit() {
     if (pid_ <= 0) return;
     send("quit");
     close(toGame_);
@@ -59,6 +61,7 @@ GameProcess::~GameProcess() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
     close(fromGame_);
 }
 

@@ -21,6 +21,9 @@ class GameProcess {
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
+    // Asks the game to end and waits for it (killed after five seconds).
+    void quit();
+
     void send(const std::string& line);
     // The next answer, or null after the deadline.
     nlohmann::json receive(int seconds = 30);

@@ -47,6 +47,10 @@ int runDriver(int argc, char** argv) {
     app.add_option("--screen", screen, "Screen size in pixels, WxH (default: the device's)");
     app.add_option("--seed", seed, "Seed of the game's random numbers");
     app.add_flag("--no-render", noRender, "Do not draw frames (screenshots still work)");
+    std::string startSave;
+    app.add_option("--save", startSave,
+                   "Start from this save record (JSON, as kelvorn-save export writes it), "
+                   "written to both copies before the game opens");
     bool invariants = false;
     app.add_flag("--invariants", invariants,
                  "Check the game's invariants after every frame (the check command reports)");
@@ -84,6 +88,13 @@ int runDriver(int argc, char** argv) {
     std::istream& in = script == "-" ? std::cin : file;
 
     headless::HeadlessPlatform platform(options);
+    if (!startSave.empty()) {
+        if (const std::string error = headless::writeStartingSave(platform, startSave);
+            !error.empty()) {
+            std::cerr << "--save: " << error << '\n';
+            return 2;
+        }
+    }
     headless::GameSession::Hosts hosts;
     if (!service.empty()) hosts.domain = service;
     if (!pushService.empty()) hosts.pushDomain = pushService;
