@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,8 @@
 
 namespace kelvorn::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A loopback port nothing listens on: the ads fail at once, as offline.
 int closedPort() {
