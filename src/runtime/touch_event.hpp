@@ -8,6 +8,19 @@ class Stage;
 
 enum class TouchPhase { Down, Move, Up };
 
+// The phase as driver scripts and their output spell it.
+constexpr const char* touchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Down:
+            return "down";
+        case TouchPhase::Move:
+            return "move";
+        case TouchPhase::Up:
+            break;
+    }
+    return "up";
+}
+
 // The topmost enabled object under the point. Finding it walks the whole
 // display list, so when nothing but the stage's own handlers hears a touch
 // (most moves) the stage finds it only if one of them asks; a handler that

@@ -10,18 +10,6 @@ namespace {
 // The driver takes at most this many frames in one command.
 constexpr std::int64_t kMostFramesPerCommand = 10'000'000;
 
-const char* phaseCommand(TouchPhase phase) {
-    switch (phase) {
-        case TouchPhase::Down:
-            return "down";
-        case TouchPhase::Move:
-            return "move";
-        case TouchPhase::Up:
-            break;
-    }
-    return "up";
-}
-
 const char* noticeCommand(LifecycleNotice notice) {
     switch (notice) {
         case LifecycleNotice::Deactivate:
@@ -92,7 +80,7 @@ void InputJournal::write(const Input& input) {
     if (!out_) return;
     writeFrames();
     if (input.isTouch) {
-        *out_ << phaseCommand(input.phase) << ' ' << exactNumber(input.x) << ' '
+        *out_ << touchPhaseName(input.phase) << ' ' << exactNumber(input.x) << ' '
               << exactNumber(input.y);
         if (input.pointerId != 0) *out_ << ' ' << input.pointerId;
         *out_ << '\n';

@@ -57,18 +57,6 @@ void expectArgs(const std::vector<std::string>& words, std::size_t least, std::s
     if (n < least || n > most) throw BadCommand(std::string("usage: ") + usage);
 }
 
-const char* phaseName(TouchPhase phase) {
-    switch (phase) {
-        case TouchPhase::Down:
-            return "down";
-        case TouchPhase::Move:
-            return "move";
-        case TouchPhase::Up:
-            break;
-    }
-    return "up";
-}
-
 }  // namespace
 
 ScriptRunner::ScriptRunner(HeadlessPlatform& platform, std::function<nlohmann::json()> record)
@@ -152,7 +140,7 @@ nlohmann::json ScriptRunner::touch(TouchPhase phase, const std::vector<std::stri
                                     : 0;
     const std::string target = targetPath(x, y);
     platform_.stage().touch(phase, id, x, y);
-    return {{"touch", phaseName(phase)}, {"x", x}, {"y", y}, {"id", id}, {"target", target}};
+    return {{"touch", touchPhaseName(phase)}, {"x", x}, {"y", y}, {"id", id}, {"target", target}};
 }
 
 nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
