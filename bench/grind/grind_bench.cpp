@@ -33,7 +33,8 @@ void BM_GrindingFrameWhileTurning(benchmark::State& state) {
         for (int i = 0; i < 40; ++i) platform.step();
         const auto at = [](double deg) {
             const double a = deg * M_PI / 180;
-            return Point{320 + 170 * std::sin(a), 470 + 170 * std::cos(a)};
+            // In the middle ring of the mill, shown at 0.9 around (320, 436).
+            return Point{320 + 153 * std::sin(a), 436 + 153 * std::cos(a)};
         };
         double angle = 0;
         Point p = at(angle);

@@ -26,8 +26,10 @@ namespace {
 using namespace kelvorn;
 
 constexpr double kAxisX = 320;
-constexpr double kAxisY = 470;
-constexpr double kGripRadius = 168;  // the handle's knob, in the middle ring
+constexpr double kAxisY = 436;
+// The handle's knob, in the middle ring: 168 units out in the drawing, which
+// the scene shows at 0.9.
+constexpr double kGripRadius = 168 * 0.9;
 constexpr double kStepDegrees = 7.5;
 // The seeded stock lasts some hundreds of frames at this speed; it is
 // filled up again, untimed, well before it runs out.

@@ -17,7 +17,10 @@ namespace kelvorn::game::testing {
 class GrindFixture : public ShellFixture {
   protected:
     static constexpr double kAxisX = 320;
-    static constexpr double kAxisY = 470;
+    static constexpr double kAxisY = 436;
+    // The mill is drawn at full size and shown at this scale: radii below are
+    // the drawing's, and around() scales them.
+    static constexpr double kMillScale = 0.9;
     static constexpr double kGripRadius = 168;  // where the handle's knob stands, in ring 3
 
     // Launches on the stored record, lets `prepare` change it, and goes from
@@ -35,10 +38,12 @@ class GrindFixture : public ShellFixture {
     GameScene1& scene() { return dynamic_cast<GameScene1&>(*main->gameScene1); }
     Fukidashi& bubble() { return scene().fukidashi(); }
 
-    // A point `r` from the axis, `k` degrees counter-clockwise from straight below.
+    // A point `r` (in the drawing's units) from the axis, `k` degrees
+    // counter-clockwise from straight below.
     static Point around(double r, double k) {
         const double a = k * std::numbers::pi / 180;
-        return {kAxisX + r * std::sin(a), kAxisY + r * std::cos(a)};
+        const double onScreen = r * kMillScale;
+        return {kAxisX + onScreen * std::sin(a), kAxisY + onScreen * std::cos(a)};
     }
     void pointer(TouchPhase phase, Point p, int id = 0) {
         platform->stage().touch(phase, id, p.x, p.y);

@@ -86,7 +86,7 @@ TEST_F(Grinding, TheMillTurnsToTheFingersAngle) {
 }
 
 struct LevelCase {
-    double degreesPerFrame;  // on the grip radius: 2 r sin(d / 2) pixels a frame
+    double degreesPerFrame;  // on the grip radius: 2 r sin(d / 2) a frame, at the mill's scale
     int level;
     double sozai, kona;
     int talk;

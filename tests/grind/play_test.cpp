@@ -20,7 +20,7 @@ TEST_F(Play, TenSecondsInTheMiddleRingGrindFlourAndTalkPointsAndTheMillPraisesTh
     EXPECT_EQ(recordReal(keys::sozaiNokori), 1000);
     sounds();
     const int seconds = 10, frameCount = 24 * seconds;
-    gripAndCircle(10, frameCount);  // about 29 px a frame: level 2 from the first frame
+    gripAndCircle(10, frameCount);  // about 26 px a frame: level 2 from the first frame
     EXPECT_DOUBLE_EQ(recordReal(keys::sozaiNokori), 1000 - 1.25 * frameCount);
     EXPECT_DOUBLE_EQ(recordReal(keys::konaRyou), 0.75 * frameCount);
     EXPECT_EQ(recordInt(keys::talkPoint), 2 * frameCount);

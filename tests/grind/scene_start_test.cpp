@@ -131,7 +131,7 @@ TEST_F(SceneStart, TheLayoutStretchesToATallScreen) {
     const ScreenFit& fit = main->fit;
     ASSERT_LT(fit.stdY, 0);
     EXPECT_EQ(scene().require("menu_bar").y, fit.bottomBarY());
-    EXPECT_EQ(scene().require("sozai_gauge").y, 292 - fit.stdY / 2.0);
+    EXPECT_EQ(scene().require("sozai_gauge").y, 226 - fit.stdY / 2.0);
     EXPECT_EQ(scene().require("konaHyouji").y, 14 + fit.stdY / 2.0);
     EXPECT_FALSE(scene().require("sokudoHyouji").mouseEnabled);
 }

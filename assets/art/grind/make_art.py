@@ -886,7 +886,11 @@ def mouths():
 # A tatami room seen from above the stand, with the wall and its paper window
 # at the top. Drawn from x -60 to 700 and y -240 to 1200 so that tall and wide
 # screens never show an empty band. Placed at (0, 0): design coordinates.
-AXIS = (320, 470)          # the mill's axis in the scene
+AXIS = (320, 436)          # the mill's axis in the scene
+# The mill, its rings, its stream and its stand are drawn at full size and
+# shown a little smaller, so that the outermost ring ends above the tips bar
+# and the menu bar at the bottom of a 640 x 960 screen (from y 718 down).
+MILL_SCALE = 0.9
 
 
 def background():
@@ -964,7 +968,9 @@ def background():
              '<rect x="-14" y="-178" width="22" height="342" fill="url(#bgPost)" stroke="#3e2210" stroke-width="3"/>'
              '<rect x="632" y="-178" width="22" height="342" fill="url(#bgPost)" stroke="#3e2210" stroke-width="3"/>')
     b.append('<rect x="-60" y="148" width="760" height="18" fill="#5e361b" stroke="#3e2210" stroke-width="3"/>')
-    # the stand under the mill, with its shadow on the mats
+    # the stand under the mill, with its shadow on the mats, and the box under
+    # the spout: drawn at the mill's full size, shown at its scale
+    b.append(f'<g transform="translate({ax} {ay}) scale({MILL_SCALE}) translate({-ax} {-ay})">')
     top, bot = ay - 266, ay + 266
     b.append(f'<rect x="{ax - 282}" y="{top + 14}" width="564" height="{bot - top + 26}" rx="26" fill="#3e2210" fill-opacity="0.3"/>')
     b.append(f'<rect x="{ax - 272}" y="{bot - 20}" width="544" height="46" rx="14" fill="url(#bgStandFront)" stroke="{INK}" stroke-width="5"/>')
@@ -986,12 +992,14 @@ def background():
     b.append(f'<path d="M{bx - 58} {by - 8} L{bx + 58} {by - 8} L{bx + 46} {by + 8} L{bx - 46} {by + 8}Z" fill="#8a5330" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round"/>')
     b.append(f'<path d="M{bx - 42} {by + 8} Q{bx} {by - 16} {bx + 42} {by + 8}Z" fill="{PAPER}" stroke="#d8c7a4" stroke-width="2"/>')
     b.append(f'<path d="M{bx - 50} {by + 22} H{bx + 50}" stroke="#a06a3a" stroke-width="2.5"/>')
-    # a basket and a sack of nuts on the floor, seen on taller screens
-    b.append('<path d="M40 880 q-6 -50 20 -66 q30 -10 60 0 q26 16 20 66z" fill="#e8d2a4" stroke="#7a5a30" stroke-width="4" stroke-linejoin="round"/>'
-             '<path d="M56 830 q34 10 68 0" fill="none" stroke="#7a5a30" stroke-width="3.5"/>'
-             '<ellipse cx="560" cy="870" rx="56" ry="30" fill="#c9a060" stroke="#6a4a20" stroke-width="4"/>'
-             '<ellipse cx="560" cy="864" rx="42" ry="20" fill="#6b4424"/>'
-             '<path d="M506 868 q54 26 108 0" fill="none" stroke="#a07a40" stroke-width="3"/>')
+    b.append('</g>')
+    # a sack of nuts beside the gauge and a basket under the character button,
+    # on the floor: seen on taller screens, under the bars on a 640 x 960 one
+    b.append('<path d="M70 800 q-6 -50 20 -66 q30 -10 60 0 q26 16 20 66z" fill="#e8d2a4" stroke="#7a5a30" stroke-width="4" stroke-linejoin="round"/>'
+             '<path d="M86 750 q34 10 68 0" fill="none" stroke="#7a5a30" stroke-width="3.5"/>'
+             '<ellipse cx="560" cy="760" rx="56" ry="30" fill="#c9a060" stroke="#6a4a20" stroke-width="4"/>'
+             '<ellipse cx="560" cy="754" rx="42" ry="20" fill="#6b4424"/>'
+             '<path d="M506 758 q54 26 108 0" fill="none" stroke="#a07a40" stroke-width="3"/>')
     write("bg.svg", svg_doc((-60, -240, 760, 1440), "  " + "\n  ".join(b), defs,
                             "The room behind the mill in design coordinates: wall and paper window at the top, "
                             "the stand the mill sits on, and the box that catches the flour."))
@@ -1115,11 +1123,12 @@ def ui():
     # the NEW badge, centred
     u.append(f'<g id="new_badge"><rect x="-27" y="-13" width="54" height="28" rx="14" fill="#7a1a10" fill-opacity="0.4"/>'
              f'<rect x="-27" y="-15" width="54" height="28" rx="14" fill="#e0402e" stroke="#ffffff" stroke-width="3"/></g>')
-    # the character popup's panel: a dim cover and a paper sheet, from (0, 0)
+    # the character popup's panel: a dim cover and a paper sheet, from (0, 0);
+    # the sheet ends above the footer banner, which stays over the popup
     u.append(f'<g id="pop_panel"><rect x="-200" y="-300" width="1040" height="1560" fill="#2a1a0e" fill-opacity="0.72"/>'
-             f'<rect x="24" y="40" width="592" height="860" rx="28" fill="#6a3d1f" stroke="{INK}" stroke-width="5"/>'
-             f'<rect x="40" y="56" width="560" height="828" rx="20" fill="{CREAM}" stroke="#a06a3a" stroke-width="3"/>'
-             f'<rect x="120" y="74" width="400" height="60" rx="30" fill="#c98e55" stroke="{INK}" stroke-width="4"/></g>')
+             f'<rect x="24" y="{POP_TOP}" width="592" height="{POP_BOTTOM - POP_TOP}" rx="28" fill="#6a3d1f" stroke="{INK}" stroke-width="5"/>'
+             f'<rect x="40" y="{POP_TOP + 16}" width="560" height="{POP_BOTTOM - POP_TOP - 32}" rx="20" fill="{CREAM}" stroke="#a06a3a" stroke-width="3"/>'
+             f'<rect x="120" y="{POP_TOP + 34}" width="400" height="60" rx="30" fill="#c98e55" stroke="{INK}" stroke-width="4"/></g>')
     u.append(f'<g id="pop_close"><rect x="-56" y="-26" width="112" height="56" rx="18" fill="#3e2210" fill-opacity="0.4"/>'
              f'<rect x="-56" y="-30" width="112" height="56" rx="18" fill="{RED}" stroke="{INK}" stroke-width="4"/></g>')
     u.extend(chara_pop_art())
@@ -1329,20 +1338,20 @@ def clip_scene():
 # brings forward (character popup, book, loading cover, curtain).
 symbol GrindScene frames=1
 art haikei grind/bg.svg
-clip kelvorn Kelvorn x={ax} y={ay}
+clip kelvorn Kelvorn x={ax} y={ay} scale={MILL_SCALE}
 # Invisible but hit-testable rings around the axis; they take no touches so
 # the grip and the face under them still can.""".replace("\n# Invisible", "\n# Invisible")]
     for i in range(1, 7):
-        L.append(f"clip tap{i} Tap{i} x={ax} y={ay} alpha=0 mouse=0")
-    L.append(f"""clip konaMC KonaMC x={ax} y={ay + SPOUT_Y} mouse=0
+        L.append(f"clip tap{i} Tap{i} x={ax} y={ay} scale={MILL_SCALE} alpha=0 mouse=0")
+    L.append(f"""clip konaMC KonaMC x={ax} y={ay + SPOUT_Y * MILL_SCALE:g} scale={MILL_SCALE} mouse=0
 clip konaHyouji KonaHyouji x=430 y=14
 text sokudoHyouji x=294 y=33 width=136 align=center size=18 bold=1 color=#4e2b14 text="速度：0km/h" mouse=0
-clip sozai_gauge SozaiGauge x=6 y=292
+clip sozai_gauge SozaiGauge x=6 y=226
 clip talk_gauge TalkGauge x=10 y=16
 clip fukidashi Fukidashi x={ax} y=96 mouse=0
-clip change_btn ChangeBtn x=574 y=724
-clip menu_bar MenuBar x=0 y=860
-clip tips_bar TipsBar x=0 y=860
+clip change_btn ChangeBtn x=574 y=652
+clip menu_bar MenuBar x=0 y=862
+clip tips_bar TipsBar x=0 y=862
 clip change_pop ChangePop x=5000 y=0
 clip zukan Zukan x=3000 y=0
 clip loading Loading x=0 y=0
@@ -1461,29 +1470,32 @@ end
 
 
 # The popup's grid: four columns, three rows; the twelfth place holds the
-# promotion button.
+# promotion button. The banner stays on while the popup is open, so the
+# sheet and its close button end above the banner's top (y 860).
+POP_TOP, POP_BOTTOM = 24, 852
 POP_COLS = (112, 248, 384, 520)
-POP_ROWS = (300, 490, 680)
+POP_ROWS = (280, 466, 652)
+POP_CLOSE_Y = 800
 MINI_MILL = 0.2
 PREVIEW_MILL = 0.5
 
 
 def clip_change_pop():
     names = chara_names()
-    L = ["""# The character popup. 1 the list; 2 the confirmation over it (the same
+    L = [f"""# The character popup. 1 the list; 2 the confirmation over it (the same
 # children stand on both, so what the code set on them stays).
 symbol ChangePop frames=2
 stop 1 2
 art panel grind/ui.svg#pop_panel
-text title x=120 y=82 width=400 align=center size=30 bold=1 color=#fff6e2 text="キャラをえらぶ"
-text comp_label x=100 y=152 width=240 align=right size=24 bold=1 color=#4e2b14 text="ずかん完成度\"""",
-         'text comp_text x=352 y=146 width=200 align=left size=32 bold=1 color=#8e1e10 text="0.0 %"']
+text title x=120 y={POP_TOP + 42} width=400 align=center size=30 bold=1 color=#fff6e2 text="キャラをえらぶ"
+text comp_label x=100 y={POP_TOP + 112} width=240 align=right size=24 bold=1 color=#4e2b14 text="ずかん完成度\"""",
+         f'text comp_text x=352 y={POP_TOP + 106} width=200 align=left size=32 bold=1 color=#8e1e10 text="0.0 %"']
     for n in range(1, 12):
         col, row = (n - 1) % 4, (n - 1) // 4
         L.append(f"clip tap{n} ChangePopTap x={POP_COLS[col]} y={POP_ROWS[row]}")
     L.append(f"clip osusume_btn OsusumeBtn x={POP_COLS[3]} y={POP_ROWS[2]} scale=0.9")
-    L.append("clip close_btn ChangePopCloseBtn x=320 y=840")
-    L.append("clip kakunin_pop ChangeKakunin x=320 y=480 visible=0")
+    L.append(f"clip close_btn ChangePopCloseBtn x=320 y={POP_CLOSE_Y}")
+    L.append(f"clip kakunin_pop ChangeKakunin x=320 y={(POP_TOP + POP_BOTTOM) // 2} visible=0")
     L.append("key kakunin_pop 2 visible=1")
     L.append("end")
     L.append("""

@@ -22,6 +22,11 @@ sys.path.insert(0, os.path.dirname(HERE))
 from house_style import INK, INK_SOFT, CREAM, PAPER, WOOD_L, WOOD_M, WOOD_D, LEAF, LEAF_D, LEAF_L  # noqa: E402
 
 
+# Where the floor's grass line runs in the scene (the floor clip `yuka` is
+# placed FLOOR_H / 2 below it); the basket, the cat and the mill stand on it.
+GROUND = 706
+FLOOR_H = 400
+
 # The eight spots on the tree, slot 0..7 (markers dummy1..dummy8).
 SPOTS = [(138, 236), (232, 168), (352, 150), (470, 196),
          (116, 352), (236, 300), (404, 292), (522, 350)]
@@ -80,12 +85,15 @@ def background():
     hills = (f'  <path d="M-60 560 Q80 470 220 520 Q360 440 500 510 Q620 470 700 520 L700 1200 L-60 1200Z" '
              f'fill="#a9c77a" stroke="{LEAF_D}" stroke-width="3"/>\n'
              f'  <path d="M-60 640 Q120 580 300 630 Q480 590 700 640 L700 1200 L-60 1200Z" fill="#93b864"/>\n')
-    trunk = (f'  <path d="M292 780 Q300 640 296 520 Q270 470 220 430 M296 520 Q330 460 400 420 '
+    # The trunk stands on the floor (GROUND), which ends above the bars at
+    # the bottom of a 640 x 960 screen (from y 718 down).
+    g = GROUND
+    trunk = (f'  <path d="M292 {g + 2} Q300 610 296 520 Q270 470 220 430 M296 520 Q330 460 400 420 '
              f'M298 600 Q250 560 170 560 M300 560 Q370 520 470 520" fill="none" stroke="{WOOD_D}" '
              f'stroke-width="14" stroke-linecap="round"/>\n'
-             f'  <path d="M270 782 Q282 640 276 520 L318 520 Q318 650 332 782Z" fill="{WOOD_M}" '
+             f'  <path d="M270 {g + 4} Q282 610 276 520 L318 520 Q318 620 332 {g + 4}Z" fill="{WOOD_M}" '
              f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
-             f'  <path d="M288 760 Q292 700 290 640 M306 700 Q310 640 304 580" stroke="{WOOD_D}" '
+             f'  <path d="M288 {g - 18} Q292 640 290 600 M306 {g - 40} Q310 620 304 580" stroke="{WOOD_D}" '
              f'stroke-width="3" fill="none" stroke-linecap="round"/>\n')
     crown = ""
     rnd = random.Random(5)
@@ -104,13 +112,14 @@ def background():
                   f'fill="{LEAF_D}" stroke="{INK}" stroke-width="1.5"/>\n')
     flowers = ""
     for i in range(18):
-        x, y = rnd.uniform(-40, 680), rnd.uniform(650, 790)
+        x, y = rnd.uniform(-40, 680), rnd.uniform(GROUND - 96, GROUND + 10)
         flowers += f'  <circle cx="{x:.0f}" cy="{y:.0f}" r="4" fill="{PAPER}" stroke="#e7b9c8" stroke-width="1.5"/>\n'
     svg("bg.svg", (-60, -240, 760, 1440), hills + flowers + trunk + crown + twigs,
         "The field and the buckwheat tree, in design coordinates; its eight twigs end at the nut spots.")
 
 
 def field():
+    h = FLOOR_H // 2
     body = f'''  <defs>
     <linearGradient id="hvSoil" x1="0" y1="0" x2="0" y2="1">
       <stop offset="0" stop-color="#b5854e"/><stop offset="1" stop-color="#7e5530"/>
@@ -120,9 +129,9 @@ def field():
     </linearGradient>
   </defs>
   <g id="floor">
-    <rect x="-380" y="-50" width="760" height="100" fill="url(#hvSoil)"/>
-    <path d="M-380 -50 Q-300 -62 -220 -50 Q-140 -60 -60 -50 Q20 -62 100 -50 Q180 -60 260 -50 Q320 -58 380 -50" fill="none" stroke="{LEAF_D}" stroke-width="8" stroke-linecap="round"/>
-    <g fill="{WOOD_D}" fill-opacity="0.6"><ellipse cx="-250" cy="0" rx="10" ry="5"/><ellipse cx="-60" cy="20" rx="8" ry="4"/><ellipse cx="140" cy="-4" rx="12" ry="5"/><ellipse cx="290" cy="24" rx="9" ry="4"/></g>
+    <rect x="-380" y="{-h}" width="760" height="{FLOOR_H}" fill="url(#hvSoil)"/>
+    <path d="M-380 {-h} Q-300 {-h - 12} -220 {-h} Q-140 {-h - 10} -60 {-h} Q20 {-h - 12} 100 {-h} Q180 {-h - 10} 260 {-h} Q320 {-h - 8} 380 {-h}" fill="none" stroke="{LEAF_D}" stroke-width="8" stroke-linecap="round"/>
+    <g fill="{WOOD_D}" fill-opacity="0.6"><ellipse cx="-250" cy="{-h + 50}" rx="10" ry="5"/><ellipse cx="-60" cy="{-h + 70}" rx="8" ry="4"/><ellipse cx="140" cy="{-h + 46}" rx="12" ry="5"/><ellipse cx="290" cy="{-h + 74}" rx="9" ry="4"/></g>
   </g>
   <rect id="wash" x="-60" y="-240" width="760" height="1440" fill="url(#hvWash)"/>
   <circle id="marker" r="6" fill="#ff00ff" fill-opacity="0.5"/>
@@ -133,7 +142,7 @@ def field():
   </g>
 '''
     svg("field.svg", (-380, -240, 1080, 1440), body,
-        "floor: the earth the lost nuts fall on, centred; wash: the sunset over the field; marker: a nut spot; clock: the timer's plate.")
+        "floor: the earth the lost nuts fall on, centred (its top edge is the grass line); wash: the sunset over the field; marker: a nut spot; clock: the timer's plate.")
 
 
 # --- The nut ---------------------------------------------------------------------
@@ -260,9 +269,9 @@ HAKARI_STEPS = 6
 
 def result():
     body = f'''  <g id="panel">
-    <rect x="30" y="70" width="580" height="760" rx="30" fill="{WOOD_L}" stroke="{INK}" stroke-width="6"/>
-    <rect x="50" y="90" width="540" height="720" rx="22" fill="{CREAM}" stroke="{WOOD_D}" stroke-width="3"/>
-    <path d="M70 112 H570 M70 788 H570" stroke="#e3b877" stroke-width="2" stroke-dasharray="10 8"/>
+    <rect x="30" y="40" width="580" height="790" rx="30" fill="{WOOD_L}" stroke="{INK}" stroke-width="6"/>
+    <rect x="50" y="60" width="540" height="750" rx="22" fill="{CREAM}" stroke="{WOOD_D}" stroke-width="3"/>
+    <path d="M70 82 H570 M70 788 H570" stroke="#e3b877" stroke-width="2" stroke-dasharray="10 8"/>
   </g>
   <g id="heading">
     <path d="M-170 -34 L170 -34 L150 0 L170 34 L-170 34 L-150 0Z" fill="#c0503a" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>
@@ -292,7 +301,7 @@ def result():
                  f'<path d="M0 82 L{nx:.1f} {82 + ny:.1f}" stroke="#c0503a" stroke-width="4" stroke-linecap="round"/>'
                  f'<circle cx="0" cy="82" r="5" fill="{INK}"/></g>\n')
     svg("result.svg", (0, 0, 640, 960), body,
-        "The result popup: panel in design coordinates; heading, close, new_record and hakari1..6 (the scale, its pan sinking step by step) centred.")
+        "The result popup: panel in design coordinates (it reaches on under the bars, which lie over the popup); heading, close, new_record and hakari1..6 (the scale, its pan sinking step by step) centred.")
 
 
 if __name__ == "__main__":

@@ -184,7 +184,7 @@ def dialog():
             f'<path d="M-26 -52 Q0 -40 26 -52" stroke="{WOOD_D}" stroke-width="5" fill="none"/>'
             f'<path d="M-16 6 q16 -20 32 0 q-16 20 -32 0Z" fill="{WOOD_M}" fill-opacity="0.6"/>')
     body = f'''  <g id="dim"><rect x="-2000" y="-2000" width="4000" height="4000" fill="#2a1608" fill-opacity="0.45"/></g>
-  <g id="panel">{panel(540, 560)}</g>
+  <g id="panel">{panel(540, 500)}</g>
   <g id="small_panel">{panel(500, 400, PAPER)}</g>
   <g id="heading"><path d="M-170 -34 L170 -34 L150 0 L170 34 L-170 34 L-150 0Z" fill="#c0503a" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/></g>
   <g id="sack">{sack}</g>

@@ -86,8 +86,8 @@ TEST(DesktopFooterAd, ShowsTheServedPageAtItsSlotInTheGrindingScene) {
     const auto page = capture();
     ASSERT_TRUE(page.has_value());
     // The book's button stops the banner and the book starts it again at once;
-    // under the slot the book's page replaces the menu bar, so a view that
-    // draws nothing shows up as a change.
+    // under the slot the book's page replaces the floor of the room, so a
+    // view that draws nothing shows up as a change.
     ASSERT_TRUE(game.ask("tap main.gameScene1.menu_bar.zukan_btn").contains("tap"));
     ASSERT_TRUE(waitForFooter(game).is_object()) << "the footer did not come back with the book";
     const auto again = capture();

@@ -74,11 +74,12 @@ class Pointer {
         return run("mousemove --window " + window_ + " " + at(x, y) + " click 1");
     }
     // Grips the mill's handle and turns it `steps` times by `degrees`, as
-    // fast as a hand would.
+    // fast as a hand would. The knob stands 168 units from the axis in the
+    // drawing, which the scene shows at 0.9 around (320, 436).
     bool circle(int steps, double degrees) const {
         const auto around = [this](double d) {
             const double a = d * std::numbers::pi / 180;
-            return at(320 + 168 * std::sin(a), 470 + 168 * std::cos(a));
+            return at(320 + 151.2 * std::sin(a), 436 + 151.2 * std::cos(a));
         };
         std::string actions = "mousemove --window " + window_ + " " + around(1.5) + " mousedown 1";
         for (int i = 1; i <= steps; ++i)
@@ -104,8 +105,8 @@ TEST(DesktopRecord, ASessionRecordedInTheWindowReplaysHeadlessToTheSameSave) {
     const fs::path session = dir / "session.script";
     {
         GameProcess game(x->display(), dir / "desktop", dir / "stderr.txt",
-                         {"--window", "640x960", "--seed", "1", "--record", session.string(), "--service",
-                          "127.0.0.1:" + std::to_string(closedPort())});
+                         {"--window", "640x960", "--seed", "1", "--record", session.string(),
+                          "--service", "127.0.0.1:" + std::to_string(closedPort())});
         const nlohmann::json ready = game.receive(60);
         ASSERT_TRUE(ready.is_object() && ready.value("ready", false)) << "no first frame";
         const auto frames = [&game](int n) {

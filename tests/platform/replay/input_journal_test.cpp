@@ -138,9 +138,11 @@ TEST(InputJournal, ARecordedSessionReplaysToTheSameSaveRecord) {
         tap(320, 503);
         frames(60);
         const double grip = 3.0 * 0 + 1.5;
+        // The handle's knob, 168 units from the axis in the drawing of the
+        // mill, which the scene shows at 0.9 around (320, 436).
         const auto around = [](double degrees) {
             const double a = degrees * std::numbers::pi / 180;
-            return Point{320 + 168 * std::sin(a), 470 + 168 * std::cos(a)};
+            return Point{320 + 151.2 * std::sin(a), 436 + 151.2 * std::cos(a)};
         };
         journal.postTouch(TouchPhase::Down, 0, around(grip).x, around(grip).y);
         for (int i = 1; i <= 120; ++i) {
