@@ -2,7 +2,8 @@
 // grinding scene starts, its web view lies at the slot's rectangle mapped
 // into the window (a phone-shaped layout in a smaller window, so the mapping
 // scales), carries the runtime version of the shipped app descriptor, and
-// shows the page there, also after a tap that stops and starts it at once.
+// shows the page there, also after a tap that stops and starts it at once;
+// and the menu bar above it takes the mouse.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "support/service_process.hpp"
 #include "support/temp_dir.hpp"
 #include "x_display.hpp"
+#include "x_pointer.hpp"
 
 namespace kelvorn::testing {
 namespace {
@@ -93,6 +95,19 @@ TEST(DesktopFooterAd, ShowsTheServedPageAtItsSlotInTheGrindingScene) {
     const auto again = capture();
     ASSERT_TRUE(again.has_value());
     EXPECT_GT(sameShare(*page, *again, 12), 0.95);
+    ASSERT_TRUE(game.ask("tap main.gameScene1.zukan.close_btn").contains("tap"));
+    ASSERT_TRUE(waitForFooter(game).is_object());
+
+    // With the banner showing, the mouse on the menu's book button reaches
+    // the game, not the web view laid over the window.
+    if (!std::filesystem::exists("/usr/bin/xdotool")) return;
+    const nlohmann::json button = game.ask("get main.gameScene1.menu_bar.zukan_btn")["bounds"];
+    const Pointer pointer(x->display(), window, ready);
+    ASSERT_TRUE(pointer.click(button["x"].get<double>() + button["width"].get<double>() / 2,
+                              button["y"].get<double>() + button["height"].get<double>() / 2));
+    game.ask("frames 3");
+    EXPECT_EQ(game.ask("get main.gameScene1.zukan").value("x", -1.0), 0.0)
+        << "the click on the menu did not open the book";
 }
 
 }  // namespace

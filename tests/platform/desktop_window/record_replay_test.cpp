@@ -21,6 +21,7 @@
 #include "save/my_file_object.hpp"
 #include "save/record_json.hpp"
 #include "x_display.hpp"
+#include "x_pointer.hpp"
 
 namespace kelvorn::testing {
 namespace {
@@ -51,48 +52,20 @@ nlohmann::json storedRecord(const fs::path& directory) {
     return record;
 }
 
-class Pointer {
-  public:
-    Pointer(std::string display, unsigned long window, const nlohmann::json& ready)
-        : display_(std::move(display)), window_(std::to_string(window)), ready_(ready) {}
-    // Design units to the window's pixels.
-    std::string at(double x, double y) const {
-        const auto px =
-            std::lround(ready_["areaX"].get<double>() + ready_["offsetX"].get<double>() +
-                        ready_["scale"].get<double>() * x);
-        const auto py =
-            std::lround(ready_["areaY"].get<double>() + ready_["offsetY"].get<double>() +
-                        ready_["scale"].get<double>() * y);
-        return std::to_string(px) + " " + std::to_string(py);
-    }
-    bool run(const std::string& actions) const {
-        const std::string command =
-            "DISPLAY=" + display_ + " xdotool " + actions + " > /dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
-    bool click(double x, double y) const {
-        return run("mousemove --window " + window_ + " " + at(x, y) + " click 1");
-    }
-    // Grips the mill's handle and turns it `steps` times by `degrees`, as
-    // fast as a hand would. The knob stands 168 units from the axis in the
-    // drawing, which the scene shows at 0.9 around (320, 436).
-    bool circle(int steps, double degrees) const {
-        const auto around = [this](double d) {
-            const double a = d * std::numbers::pi / 180;
-            return at(320 + 151.2 * std::sin(a), 436 + 151.2 * std::cos(a));
-        };
-        std::string actions = "mousemove --window " + window_ + " " + around(1.5) + " mousedown 1";
-        for (int i = 1; i <= steps; ++i)
-            actions +=
-                " mousemove --window " + window_ + " " + around(1.5 + degrees * i) + " sleep 0.03";
-        return run(actions + " mouseup 1");
-    }
-
-  private:
-    std::string display_;
-    std::string window_;
-    nlohmann::json ready_;
-};
+// Grips the mill's handle and turns it `steps` times by `degrees`, as fast
+// as a hand would. The knob stands 168 units from the axis in the drawing,
+// which the scene shows at 0.9 around (320, 436).
+bool circle(const Pointer& pointer, int steps, double degrees) {
+    const auto around = [&pointer](double d) {
+        const double a = d * std::numbers::pi / 180;
+        return pointer.at(320 + 151.2 * std::sin(a), 436 + 151.2 * std::cos(a));
+    };
+    const std::string move = "mousemove --window " + pointer.window() + " ";
+    std::string actions = move + around(1.5) + " mousedown 1";
+    for (int i = 1; i <= steps; ++i)
+        actions += " " + move + around(1.5 + degrees * i) + " sleep 0.03";
+    return pointer.run(actions + " mouseup 1");
+}
 
 TEST(DesktopRecord, ASessionRecordedInTheWindowReplaysHeadlessToTheSameSave) {
     if (!fs::exists("/usr/bin/xdotool"))
@@ -124,7 +97,7 @@ TEST(DesktopRecord, ASessionRecordedInTheWindowReplaysHeadlessToTheSameSave) {
         ASSERT_TRUE(frames(3));
         ASSERT_TRUE(pointer.click(320, 503));
         ASSERT_TRUE(frames(60));
-        ASSERT_TRUE(pointer.circle(150, 6));
+        ASSERT_TRUE(circle(pointer, 150, 6));
         ASSERT_TRUE(frames(20));
         // Away and back twice: the second pause stores the time, the time
         // away before it included (it passes in frames on the game's clock).
