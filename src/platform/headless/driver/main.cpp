@@ -1,4 +1,5 @@
 // kelvorn-headless: plays the game by script, without a window.
+#include <malloc.h>
 #include <CLI/CLI.hpp>
 
 #include <fstream>
@@ -113,6 +114,12 @@ int runDriver(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Hit tests draw a picture once, whole, to make its mask: a few MB that
+    // live for one touch. A fixed threshold keeps those blocks mapped and
+    // handed back at once; glibc's sliding one would move them onto the
+    // heap after the first, where each new largest one raises the resident
+    // size for good, which long scripted runs then read as a leak.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     try {
         return runDriver(argc, argv);
     } catch (const std::exception& e) {
