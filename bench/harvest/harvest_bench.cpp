@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "allocation_counter.hpp"
+#include "common/ad.hpp"
 #include "harvest/game_scene2.hpp"
 #include "harvest/sozai_nut.hpp"
 #include "harvest/tensuu.hpp"
@@ -55,6 +56,9 @@ void BM_HarvestFrameEightNutsTenPopups(benchmark::State& state) {
     platform.stage().touch(TouchPhase::Down, 0, sign.x + sign.width / 2, sign.y + sign.height / 2);
     platform.stage().touch(TouchPhase::Up, 0, sign.x + sign.width / 2, sign.y + sign.height / 2);
     for (int i = 0; i < 8 * 13; ++i) platform.step();  // a nut in every slot
+    // The banner loads a page every 40 seconds, which the 2000 frames here
+    // would reach: an event of its own, measured with the ads, not a frame.
+    game.main().ad_fotter->_stop();
     busy(scene);
     platform.step();
     long allocations = 0;
