@@ -1,13 +1,11 @@
-// Frame cost of the runtime: stepping a large display list, compositing full
-// frames, and the headless platform with drawing off.
+// Frame cost of the runtime: stepping a large display list and compositing
+// full and still frames. The turning mill has its own file.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "platform/headless/device_profiles.hpp"
-#include "platform/headless/driver/demo_scene.hpp"
-#include "platform/headless/headless_platform.hpp"
 #include "runtime/compositor.hpp"
+#include "runtime/library.hpp"
 #include "runtime/stage.hpp"
 
 namespace {
@@ -143,19 +141,5 @@ BENCHMARK(BM_CompositeStillFrame)
     ->Args({640, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMicrosecond);
-
-void BM_HeadlessDemoNoRender(benchmark::State& state) {
-    headless::HeadlessOptions options;
-    options.device = *headless::deviceProfile("windows");
-    options.render = false;
-    options.assets = {kAssets, kAssets};
-    headless::HeadlessPlatform platform(options);
-    auto scene = std::make_shared<headless::DemoScene>(platform.library(), platform.audio());
-    platform.stage().addChild(scene);
-    for (auto _ : state) platform.step();
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_HeadlessDemoNoRender);
 
 }  // namespace

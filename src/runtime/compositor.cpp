@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/container.hpp"
+#include "runtime/moving_blit.hpp"
 #include "runtime/painter.hpp"
 #include "runtime/stage.hpp"
 
@@ -43,6 +44,9 @@ void Compositor::render(const Stage& stage) {
     current_.clear();
     Painter painter(current_, scale(), width_, height_);
     draw(stage, designToScreen_, 1.0, ColorTint{}, painter);
+    if (rendered_ && stage.tickCount() == lastTick_ + 1) markMoving();
+    rendered_ = true;
+    lastTick_ = stage.tickCount();
 
     const Rect screen{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
     damage_.clear();
@@ -52,10 +56,37 @@ void Compositor::render(const Stage& stage) {
         addDamageBetween(previous_, current_, damage_);
         damage_.clipTo(screen);
     }
-    if (damage_.empty()) return;
     repaintAll_ = false;
     background_ = stage.backgroundColor;
+    repaintDamage();
+}
 
+// A picture moves when the frame before showed the same raster at the same
+// place in painting order under another transform. Upright pictures at their
+// own scale are copied pixel for pixel either way.
+void Compositor::markMoving() {
+    const std::size_t common = std::min(previous_.size(), current_.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        DrawItem& item = current_[i];
+        const DrawItem& before = previous_[i];
+        item.moving = !item.plainCopy && item.rasterId == before.rasterId &&
+                      !(item.toScreen == before.toScreen);
+    }
+}
+
+void Compositor::settle() {
+    damage_.clear();
+    for (DrawItem& item : current_) {
+        if (!item.moving) continue;
+        item.moving = false;
+        damage_.addPicture(item);
+    }
+    damage_.clipTo({0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+    repaintDamage();
+}
+
+void Compositor::repaintDamage() {
+    if (damage_.empty()) return;
     cairo_save(cr_);
     for (const Rect& r : damage_.rects()) cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
     cairo_clip(cr_);
@@ -63,7 +94,13 @@ void Compositor::render(const Stage& stage) {
                          ((background_ >> 8) & 0xff) / 255.0, (background_ & 0xff) / 255.0);
     cairo_paint(cr_);
     for (const DrawItem& item : current_) {
-        if (damage_.intersects(item.screenRect)) paintItem(cr_, item);
+        if (!damage_.intersects(item.screenRect)) continue;
+        if (!item.moving) {
+            paintItem(cr_, item);
+            continue;
+        }
+        // The damage's rectangles do not overlap, so no pixel is drawn twice.
+        for (const Rect& r : damage_.rects()) blitMoving(surface_, item, r);
     }
     cairo_restore(cr_);
     cairo_surface_flush(surface_);
@@ -82,7 +119,8 @@ void Compositor::draw(const DisplayObject& object, const Matrix& parent, double 
     }
 }
 
-bool Compositor::writePng(const std::string& path) const {
+bool Compositor::writePng(const std::string& path) {
+    settle();
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/painter.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvorn {
@@ -10,10 +11,10 @@ bool near(double a, double b) {
     return std::abs(a - b) < 1e-6;
 }
 
-// Whole pixels around the area, with one to spare for filtering.
-Rect touchedPixels(const Rect& r) {
-    const double l = std::floor(r.x) - 1, t = std::floor(r.y) - 1;
-    return {l, t, std::ceil(r.right()) + 1 - l, std::ceil(r.bottom()) + 1 - t};
+// Whole pixels around the area, with `spare` more on every side.
+Rect touchedPixels(const Rect& r, double spare) {
+    const double l = std::floor(r.x - spare), t = std::floor(r.y - spare);
+    return {l, t, std::ceil(r.right() + spare) - l, std::ceil(r.bottom() + spare) - t};
 }
 
 }  // namespace
@@ -34,8 +35,16 @@ void Painter::drawRaster(const Raster& raster, const Matrix& toScreen, double al
     if (plainCopy) {
         m = {1, 0, 0, 1, std::round(m.tx), std::round(m.ty)};
     }
-    out_.push_back(
-        {SurfaceRef(raster.surface()), raster.id(), m, alpha, plainCopy, touchedPixels(onScreen)});
+    // Filtering reaches half a raster pixel past the picture's edge, which an
+    // enlarged picture spreads over several screen pixels.
+    const double spare =
+        1 + (plainCopy ? 0 : 0.5 * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)));
+    out_.push_back({.surface = SurfaceRef(raster.surface()),
+                    .rasterId = raster.id(),
+                    .toScreen = m,
+                    .alpha = alpha,
+                    .plainCopy = plainCopy,
+                    .screenRect = touchedPixels(onScreen, spare)});
 }
 
 }  // namespace kelvorn

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -98,26 +99,58 @@ bool samePixels(const Compositor& a, const Compositor& b) {
         const auto* rb =
             reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(sb) + y * stride);
         for (int x = 0; x < a.screenWidth(); ++x)
-            if ((ra[x] & 0xffffff) != (rb[x] & 0xffffff)) return false;
+            if ((ra[x] & 0xffffff) != (rb[x] & 0xffffff)) {
+                fprintf(stderr, "DIFF %d,%d %06x %06x\n", x, y, ra[x] & 0xffffff, rb[x] & 0xffffff);
+                for (auto& r : a.lastDamage().rects())
+                    fprintf(stderr, "  dmg %g %g %g %g\n", r.x, r.y, r.width, r.height);
+                return false;
+            }
     }
     return true;
 }
 
-// A frame that repaints only where it changed must show exactly what a
-// full repaint of the same display list shows.
-TEST(Compositor, RepaintingOnlyTheChangedAreaGivesTheSamePixelsAsAFullRepaint) {
-    struct Scene {
-        Stage& stage;
-        std::shared_ptr<DisplayObject> square, tinted, circle;
-        std::shared_ptr<TextField> label;
-    };
-    const std::vector<std::pair<const char*, std::function<void(Scene&)>>> changes = {
+// A small scene of the kinds of picture the compositor meets: upright art,
+// tinted art, a text, and a large turned square that crosses many rows.
+struct Scene {
+    testing::ManualClock clock;
+    Library library = testing::libraryFrom("");
+    Stage stage{clock};
+    std::shared_ptr<DisplayObject> square = library.newArt("square.svg#body");
+    std::shared_ptr<DisplayObject> tinted = library.newArt("square.svg#body");
+    std::shared_ptr<DisplayObject> circle = library.newArt("circle.svg");
+    std::shared_ptr<DisplayObject> wheel = library.newArt("square.svg#body");
+    std::shared_ptr<TextField> label = std::make_shared<TextField>();
+
+    Scene() {
+        tinted->x = 30;
+        tinted->tint = ColorTint::toward(0xff0000, 1.0);
+        circle->x = 50;
+        circle->y = 20;
+        wheel->x = 320;
+        wheel->y = 420;
+        wheel->scaleX = wheel->scaleY = 6;
+        wheel->rotation = 10;
+        label->setText("そば");
+        label->y = 300;
+        for (auto o : {square, tinted, circle, wheel}) stage.addChild(o);
+        stage.addChild(label);
+    }
+};
+
+const std::vector<std::pair<const char*, std::function<void(Scene&)>>>& sceneChanges() {
+    static const std::vector<std::pair<const char*, std::function<void(Scene&)>>> changes = {
         {"move", [](Scene& s) { s.square->x += 37.5; }},
         {"hide", [](Scene& s) { s.tinted->visible = false; }},
         {"remove", [](Scene& s) { s.stage.removeChild(*s.circle); }},
         {"retint", [](Scene& s) { s.tinted->tint = ColorTint::toward(0x00ff00, 0.5); }},
         {"fade", [](Scene& s) { s.circle->alpha = 0.3; }},
         {"rotate", [](Scene& s) { s.square->rotation = 30; }},
+        {"turn", [](Scene& s) { s.wheel->rotation += 7.5; }},
+        {"turn and slide",
+         [](Scene& s) {
+             s.wheel->rotation = 100;
+             s.wheel->x -= 90.25;
+         }},
         {"restack", [](Scene& s) { s.stage.addChild(s.stage.removeChild(*s.square)); }},
         {"new text", [](Scene& s) { s.label->setText("こんにちは"); }},
         {"background", [](Scene& s) { s.stage.backgroundColor = 0x102030; }},
@@ -127,32 +160,81 @@ TEST(Compositor, RepaintingOnlyTheChangedAreaGivesTheSamePixelsAsAFullRepaint) {
              s.label->setText("うどん");
          }},
     };
-    for (const auto& [name, change] : changes) {
-        testing::ManualClock clock;
-        Library library = testing::libraryFrom("");
-        Stage stage(clock);
-        Scene scene{stage, library.newArt("square.svg#body"), library.newArt("square.svg#body"),
-                    library.newArt("circle.svg"), std::make_shared<TextField>()};
-        scene.tinted->x = 30;
-        scene.tinted->tint = ColorTint::toward(0xff0000, 1.0);
-        scene.circle->x = 50;
-        scene.circle->y = 20;
-        scene.label->setText("そば");
-        scene.label->y = 300;
-        for (auto o : {scene.square, scene.tinted, scene.circle}) stage.addChild(o);
-        stage.addChild(scene.label);
+    return changes;
+}
 
+void nextFrame(Scene& scene) {
+    scene.clock.ms += 1000.0 / 24;
+    scene.stage.tick();
+}
+
+// A frame that repaints only where it changed must show exactly what a
+// full repaint of the same display list shows.
+TEST(Compositor, RepaintingOnlyTheChangedAreaGivesTheSamePixelsAsAFullRepaint) {
+    for (const auto& [name, change] : sceneChanges()) {
+        Scene scene;
         Compositor incremental(640, 960);
-        incremental.render(stage);
-        incremental.render(stage);
+        incremental.render(scene.stage);
+        incremental.render(scene.stage);
         EXPECT_TRUE(incremental.lastDamage().empty()) << name << ": a still frame repaints";
         change(scene);
-        incremental.render(stage);
+        incremental.render(scene.stage);
         Compositor full(640, 960);
-        full.render(stage);
+        full.render(scene.stage);
         EXPECT_FALSE(incremental.lastDamage().empty()) << name;
         EXPECT_TRUE(samePixels(incremental, full)) << name;
     }
+}
+
+// The same on the next tick, when a changed transform counts as motion: the
+// moving frame matches a full repaint of the same two frames, and the frame
+// after, where everything stands still, matches a full repaint from scratch.
+TEST(Compositor, AMovingFrameAndTheRestingFrameAfterItRepaintLikeAFullRepaint) {
+    for (const auto& [name, change] : sceneChanges()) {
+        Scene scene;
+        Compositor incremental(640, 960);
+        Compositor full(640, 960);
+        nextFrame(scene);
+        incremental.render(scene.stage);
+        full.render(scene.stage);
+        change(scene);
+        nextFrame(scene);
+        incremental.render(scene.stage);
+        full.invalidate();
+        full.render(scene.stage);
+        EXPECT_TRUE(samePixels(incremental, full)) << name << ": moving";
+        nextFrame(scene);
+        incremental.render(scene.stage);
+        Compositor atRest(640, 960);
+        atRest.render(scene.stage);
+        EXPECT_TRUE(samePixels(incremental, atRest)) << name << ": at rest";
+    }
+}
+
+TEST(Compositor, ATurningPictureIsDrawnFastUntilItStopsAndAScreenshotShowsItAtRest) {
+    Scene scene;
+    Compositor compositor(640, 960);
+    nextFrame(scene);
+    compositor.render(scene.stage);
+    scene.wheel->rotation += 7.5;
+    nextFrame(scene);
+    compositor.render(scene.stage);
+    Compositor atRest(640, 960);
+    atRest.render(scene.stage);
+    EXPECT_FALSE(samePixels(compositor, atRest)) << "the turning frame is filtered";
+
+    // The same tick again, as a screenshot renders it: nothing has moved.
+    compositor.render(scene.stage);
+    EXPECT_FALSE(compositor.lastDamage().empty()) << "coming to rest redraws the picture";
+    EXPECT_TRUE(samePixels(compositor, atRest));
+
+    scene.wheel->rotation += 7.5;
+    nextFrame(scene);
+    compositor.render(scene.stage);
+    compositor.settle();
+    Compositor fresh(640, 960);
+    fresh.render(scene.stage);
+    EXPECT_TRUE(samePixels(compositor, fresh)) << "settled";
 }
 
 // However many separate changes a frame has, the few rectangles kept still
@@ -177,6 +259,37 @@ TEST(Damage, KeepsAFewRectanglesThatCoverEveryChange) {
     for (std::size_t i = 0; i < damage.rects().size(); ++i)
         for (std::size_t j = i + 1; j < damage.rects().size(); ++j)
             EXPECT_FALSE(damage.rects()[i].intersects(damage.rects()[j]));
+}
+
+// A turning picture's damage follows its outline: a square turned by 45
+// degrees is covered by bands that hold every pixel it may touch and come to
+// little more than the square itself, where its box is twice as large.
+TEST(Damage, ATurningPictureIsCoveredByBandsAlongItsOutline) {
+    constexpr int kSide = 400;
+    const Matrix toScreen = Matrix::fromTransform(500.3, 200.6, 1, 1, 45);
+    const Rect box = toScreen.mapRect({0, 0, kSide, kSide});
+    const Rect touched{std::floor(box.x) - 1, std::floor(box.y) - 1, std::ceil(box.width) + 3,
+                       std::ceil(box.height) + 3};
+    const DrawItem item{.surface = SurfaceRef(Raster::newSurface(kSide, kSide)),
+                        .toScreen = toScreen,
+                        .moving = true,
+                        .screenRect = touched};
+    cairo_surface_destroy(item.surface.get());  // the item holds its own reference
+    Damage damage;
+    damage.addPicture(item);
+
+    double covered = 0;
+    for (const Rect& r : damage.rects()) covered += r.width * r.height;
+    EXPECT_LT(covered, 1.25 * kSide * kSide);
+    const Matrix toPixels = toScreen.inverted();
+    for (double y = touched.y; y < touched.bottom(); ++y) {
+        for (double x = touched.x; x < touched.right(); ++x) {
+            // A pixel within a pixel of the square may take some of its colour.
+            const Point p = toPixels.apply({x + 0.5, y + 0.5});
+            if (p.x < -1.5 || p.y < -1.5 || p.x > kSide + 1.5 || p.y > kSide + 1.5) continue;
+            ASSERT_TRUE(damage.intersects({x, y, 1, 1})) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
