@@ -6,8 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
+#include <string_view>
 
 #include "runtime/painter.hpp"
 
@@ -18,6 +18,10 @@ namespace {
 // Room around the ink extents so antialiasing and soft edges are never cut.
 constexpr double kMarginPixels = 3;
 constexpr std::size_t kMaxRasters = 8;
+// Pieces of art larger than the screen reach this far past its edges and
+// are cut on multiples of this many pixels.
+constexpr int kPieceMargin = 16;
+constexpr int kPieceStep = 32;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -25,32 +29,59 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Every value of an attribute written ` id = "..."` (or with single quotes),
+// read by hand: a regular expression took a tenth of the start-up.
 void checkUniqueIds(const std::string& text, const std::string& path) {
-    static const std::regex idAttribute(R"re(\sid\s*=\s*["']([^"']*)["'])re");
-    std::set<std::string> seen;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), idAttribute);
-         it != std::sregex_iterator(); ++it) {
-        const std::string id = (*it)[1].str();
-        if (!seen.insert(id).second) throw ArtError(path + ": duplicate element id \"" + id + "\"");
+    std::set<std::string, std::less<>> seen;
+    const std::size_t n = text.size();
+    for (std::size_t at = text.find("id"); at != std::string::npos; at = text.find("id", at + 1)) {
+        if (at == 0 || !isSpace(text[at - 1])) continue;
+        std::size_t i = at + 2;
+        while (i < n && isSpace(text[i])) ++i;
+        if (i >= n || text[i] != '=') continue;
+        ++i;
+        while (i < n && isSpace(text[i])) ++i;
+        if (i >= n || (text[i] != '"' && text[i] != '\'')) continue;
+        const std::size_t begin = i + 1;
+        const std::size_t end = text.find_first_of("\"'", begin);
+        if (end == std::string::npos) break;
+        const std::string_view id(text.data() + begin, end - begin);
+        if (!seen.emplace(id).second) {
+            throw ArtError(path + ": duplicate element id \"" + std::string(id) + "\"");
+        }
+        at = end;
     }
 }
 
 }  // namespace
 
+// The documents whose parsed trees are kept. librsvg's tree of a document
+// takes many times the file's size, and every document is parsed at start-up
+// to check the content; only the ones drawn lately stay parsed.
+class ParsedDocuments {
+  public:
+    static constexpr std::size_t kKept = 16;
+
+    void used(SvgDocument& document);
+    void forget(const SvgDocument& document) {
+        recent_.erase(std::remove(recent_.begin(), recent_.end(), &document), recent_.end());
+    }
+
+  private:
+    std::vector<SvgDocument*> recent_;  // most recent last
+};
+
 class SvgDocument {
   public:
-    explicit SvgDocument(const std::string& path) : path_(path) {
+    SvgDocument(const std::string& path, std::shared_ptr<ParsedDocuments> parsed)
+        : path_(path), parsed_(std::move(parsed)) {
         const std::string text = readFile(path);
         checkUniqueIds(text, path);
-        GError* error = nullptr;
-        handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()),
-                                            text.size(), &error);
-        if (handle_ == nullptr) {
-            const std::string reason = error != nullptr ? error->message : "unreadable SVG";
-            if (error != nullptr) g_error_free(error);
-            throw ArtError(path + ": " + reason);
-        }
-        rsvg_handle_set_dpi(handle_, 96);
+        handle_ = parse(text, path);
         gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
         RsvgLength width{}, height{};
         RsvgRectangle viewBox{};
@@ -63,8 +94,12 @@ class SvgDocument {
             rsvg_handle_get_intrinsic_size_in_pixels(handle_, &w, &h);
             viewport_ = {0, 0, w, h};
         }
+        parsed_->used(*this);
     }
-    ~SvgDocument() { g_object_unref(handle_); }
+    ~SvgDocument() {
+        parsed_->forget(*this);
+        unload();
+    }
     SvgDocument(const SvgDocument&) = delete;
     SvgDocument& operator=(const SvgDocument&) = delete;
 
@@ -74,15 +109,16 @@ class SvgDocument {
     // The layer query places the extents correctly but, with a viewBox that
     // does not start at 0, over-reports their size; the element query sizes
     // them correctly but loses the position. Each is taken for what it gets right.
-    Rect inkBounds(const std::string& id) const {
+    Rect inkBounds(const std::string& id) {
         RsvgRectangle placed{}, sized{}, logical{};
         GError* error = nullptr;
         const std::string element = "#" + id;
         const char* which = id.empty() ? nullptr : element.c_str();
+        RsvgHandle* handle = loaded();
         const bool ok =
-            rsvg_handle_get_geometry_for_layer(handle_, which, &viewport_, &placed, &logical,
+            rsvg_handle_get_geometry_for_layer(handle, which, &viewport_, &placed, &logical,
                                                &error) &&
-            rsvg_handle_get_geometry_for_element(handle_, which, &sized, &logical, &error);
+            rsvg_handle_get_geometry_for_element(handle, which, &sized, &logical, &error);
         if (!ok) {
             const std::string reason = error != nullptr ? error->message : "no such element";
             if (error != nullptr) g_error_free(error);
@@ -91,57 +127,208 @@ class SvgDocument {
         return {placed.x, placed.y, sized.width, sized.height};
     }
 
-    void draw(cairo_t* cr, const std::string& id) const {
+    void draw(cairo_t* cr, const std::string& id) {
+        RsvgHandle* handle = loaded();
+        if (handle == nullptr) return;
         GError* error = nullptr;
         const std::string element = "#" + id;
         const bool ok =
-            id.empty() ? rsvg_handle_render_document(handle_, cr, &viewport_, &error)
-                       : rsvg_handle_render_layer(handle_, cr, element.c_str(), &viewport_, &error);
+            id.empty() ? rsvg_handle_render_document(handle, cr, &viewport_, &error)
+                       : rsvg_handle_render_layer(handle, cr, element.c_str(), &viewport_, &error);
         if (!ok && error != nullptr) g_error_free(error);
     }
 
+    void unload() {
+        if (handle_ != nullptr) g_object_unref(handle_);
+        handle_ = nullptr;
+    }
+
   private:
+    static RsvgHandle* parse(const std::string& text, const std::string& path) {
+        GError* error = nullptr;
+        RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()),
+                                                       text.size(), &error);
+        if (handle == nullptr) {
+            const std::string reason = error != nullptr ? error->message : "unreadable SVG";
+            if (error != nullptr) g_error_free(error);
+            throw ArtError(path + ": " + reason);
+        }
+        rsvg_handle_set_dpi(handle, 96);
+        return handle;
+    }
+
+    // The parsed tree, parsed again if it was let go. The file was read
+    // whole and checked when the document was made; should it have gone
+    // since, nothing is drawn.
+    RsvgHandle* loaded() {
+        if (handle_ == nullptr) {
+            try {
+                handle_ = parse(readFile(path_), path_);
+            } catch (const ArtError&) {
+                return nullptr;
+            }
+        }
+        parsed_->used(*this);
+        return handle_;
+    }
+
     std::string path_;
+    std::shared_ptr<ParsedDocuments> parsed_;
     RsvgHandle* handle_ = nullptr;
     RsvgRectangle viewport_{};
 };
 
-ArtAsset::ArtAsset(std::shared_ptr<SvgDocument> document, std::string id)
-    : document_(std::move(document)), id_(std::move(id)) {
+void ParsedDocuments::used(SvgDocument& document) {
+    if (!recent_.empty() && recent_.back() == &document) return;
+    forget(document);
+    recent_.push_back(&document);
+    if (recent_.size() <= kKept) return;
+    recent_.front()->unload();
+    recent_.erase(recent_.begin());
+}
+
+ArtAsset::ArtAsset(std::shared_ptr<SvgDocument> document, std::string id,
+                   std::shared_ptr<RasterCache> cache)
+    : document_(std::move(document)), id_(std::move(id)), cache_(std::move(cache)) {
     name_ = std::filesystem::path(document_->path()).filename().string() +
             (id_.empty() ? "" : "#" + id_);
     bounds_ = document_->inkBounds(id_);
+    cache_->add(*this);
 }
 
-std::unique_ptr<Raster> ArtAsset::render(double scale) const {
+ArtAsset::~ArtAsset() {
+    cache_->remove(*this);
+}
+
+Point ArtAsset::gridOrigin(double scale) const {
     const double margin = kMarginPixels / scale;
-    const Point origin{std::floor(bounds_.x - margin), std::floor(bounds_.y - margin)};
-    const int w = static_cast<int>(std::ceil((bounds_.right() + margin - origin.x) * scale));
-    const int h = static_cast<int>(std::ceil((bounds_.bottom() + margin - origin.y) * scale));
-    cairo_surface_t* surface = Raster::newSurface(w, h);
+    return {std::floor(bounds_.x - margin), std::floor(bounds_.y - margin)};
+}
+
+ArtAsset::PixelRect ArtAsset::wholeGrid(double scale) const {
+    const double margin = kMarginPixels / scale;
+    const Point origin = gridOrigin(scale);
+    return {0, 0, static_cast<int>(std::ceil((bounds_.right() + margin - origin.x) * scale)),
+            static_cast<int>(std::ceil((bounds_.bottom() + margin - origin.y) * scale))};
+}
+
+// Art wider or taller than the screen (backgrounds reaching past the design
+// area, dimming layers) keeps, across that side, the rows or columns the
+// screen shows and a margin, in steps of kPieceStep pixels so that a small
+// move needs no new piece. Art the screen could show whole is kept whole, as
+// it may move about the screen.
+ArtAsset::PixelRect ArtAsset::pieceShown(const Painter& painter, const Matrix& toScreen,
+                                         double scale) const {
+    const PixelRect whole = wholeGrid(scale);
+    const int screenWidth = painter.screenWidth(), screenHeight = painter.screenHeight();
+    const bool wide = whole.width > screenWidth, tall = whole.height > screenHeight;
+    if (!wide && !tall) return whole;
+    const Point origin = gridOrigin(scale);
+    const Matrix gridToScreen = toScreen * Matrix{1 / scale, 0, 0, 1 / scale, origin.x, origin.y};
+    const Rect seen = gridToScreen.inverted().mapRect({-kPieceMargin, -kPieceMargin,
+                                                       screenWidth + 2.0 * kPieceMargin,
+                                                       screenHeight + 2.0 * kPieceMargin});
+    const auto span = [](double from, double to, int size) {
+        const int first = std::max(0, static_cast<int>(std::floor(from / kPieceStep)) * kPieceStep);
+        const int last = std::min(size, static_cast<int>(std::ceil(to / kPieceStep)) * kPieceStep);
+        return std::pair{first, std::max(first, last)};
+    };
+    PixelRect piece = whole;
+    if (wide) {
+        const auto [first, last] = span(seen.x, seen.right(), whole.width);
+        piece.x = first;
+        piece.width = last - first;
+    }
+    if (tall) {
+        const auto [first, last] = span(seen.y, seen.bottom(), whole.height);
+        piece.y = first;
+        piece.height = last - first;
+    }
+    return piece.width > 0 && piece.height > 0 ? piece : whole;
+}
+
+// The piece is cut from the whole picture drawn at once: drawn on its own,
+// cairo would shade some of its pixels a level differently.
+std::unique_ptr<Raster> ArtAsset::render(double scale, const PixelRect& piece) const {
+    const PixelRect whole = wholeGrid(scale);
+    const Point origin = gridOrigin(scale);
+    cairo_surface_t* surface = Raster::newSurface(whole.width, whole.height);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -origin.x, -origin.y);
     document_->draw(cr, id_);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    return std::make_unique<Raster>(surface, origin, scale);
+    if (piece == whole) return std::make_unique<Raster>(surface, origin, scale);
+    cairo_surface_t* kept = Raster::newSurface(piece.width, piece.height);
+    cairo_t* copy = cairo_create(kept);
+    cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(copy, surface, -piece.x, -piece.y);
+    cairo_paint(copy);
+    cairo_destroy(copy);
+    cairo_surface_destroy(surface);
+    cairo_surface_flush(kept);
+    return std::make_unique<Raster>(kept, origin, scale, PixelOffset{piece.x, piece.y});
 }
 
-const Raster& ArtAsset::rasterAt(double scale) const {
-    for (const auto& r : rasters_) {
-        if (std::abs(r->scale() - scale) < 1e-6) return *r;
+const Raster& ArtAsset::rasterFor(const Painter& painter, const Matrix& toScreen, double scale,
+                                  const ColorTint& tint) const {
+    const std::uint64_t frame = painter.frame();
+    cache_->fitScreen(painter.screenWidth(), painter.screenHeight());
+    cache_->noteUse(frame);
+    const PixelRect needed = pieceShown(painter, toScreen, scale);
+    std::ptrdiff_t grown = 0;
+    const auto drop = [this, &grown](std::vector<Kept>::iterator at) {
+        grown -= static_cast<std::ptrdiff_t>(at->raster->bytes());
+        return rasters_.erase(at);
+    };
+    auto kept = std::find_if(rasters_.begin(), rasters_.end(), [scale](const Kept& k) {
+        return std::abs(k.raster->scale() - scale) < 1e-6;
+    });
+    if (kept != rasters_.end()) {
+        const Raster& r = *kept->raster;
+        const PixelRect held{r.offset().x, r.offset().y, r.pixelWidth(), r.pixelHeight()};
+        if (!held.holds(needed)) {
+            drop(kept);
+            kept = rasters_.end();
+        }
     }
-    // Art whose scale is animated would otherwise gather rasters without end.
-    if (rasters_.size() >= kMaxRasters) rasters_.erase(rasters_.begin());
-    rasters_.push_back(render(scale));
-    return *rasters_.back();
+    if (kept == rasters_.end()) {
+        // Art whose scale is animated would otherwise gather rasters without end.
+        if (rasters_.size() >= kMaxRasters) drop(rasters_.begin());
+        rasters_.push_back({render(scale, needed), frame});
+        kept = rasters_.end() - 1;
+        grown += static_cast<std::ptrdiff_t>(kept->raster->bytes());
+    }
+    kept->lastUse = frame;
+    const Raster& base = *kept->raster;
+    const std::size_t before = base.bytes();
+    const Raster& shown = base.tinted(tint);
+    grown += static_cast<std::ptrdiff_t>(base.bytes()) - static_cast<std::ptrdiff_t>(before);
+    // Dropping others leaves this raster, drawn in this frame, in place.
+    cache_->grow(grown);
+    return shown;
 }
 
 bool ArtAsset::covers(Point local) const {
     if (!bounds_.contains(local)) return false;
-    return rasterAt(1.0).alphaAt(local) > 0;
+    if (!hitMask_) {
+        const PixelRect whole = wholeGrid(1.0);
+        const auto drawn = std::find_if(rasters_.begin(), rasters_.end(), [&whole](const Kept& k) {
+            const Raster& r = *k.raster;
+            return std::abs(r.scale() - 1.0) < 1e-6 && r.offset() == PixelOffset{} &&
+                   r.pixelWidth() == whole.width && r.pixelHeight() == whole.height;
+        });
+        hitMask_ = std::make_unique<HitMask>(drawn != rasters_.end() ? *drawn->raster
+                                                                     : *render(1.0, whole));
+    }
+    return hitMask_->covers(local);
 }
+
+ArtLibrary::ArtLibrary(std::string root)
+    : root_(std::move(root)),
+      cache_(std::make_shared<RasterCache>()),
+      parsed_(std::make_shared<ParsedDocuments>()) {}
 
 std::shared_ptr<const ArtAsset> ArtLibrary::get(const std::string& reference) {
     if (const auto it = assets_.find(reference); it != assets_.end()) return it->second;
@@ -151,14 +338,14 @@ std::shared_ptr<const ArtAsset> ArtLibrary::get(const std::string& reference) {
     auto& document = documents_[file];
     if (!document) {
         try {
-            document =
-                std::make_shared<SvgDocument>((std::filesystem::path(root_) / file).string());
+            document = std::make_shared<SvgDocument>((std::filesystem::path(root_) / file).string(),
+                                                     parsed_);
         } catch (...) {
             documents_.erase(file);
             throw;
         }
     }
-    auto asset = std::make_shared<const ArtAsset>(document, id);
+    auto asset = std::make_shared<const ArtAsset>(document, id, cache_);
     assets_.emplace(reference, asset);
     return asset;
 }
@@ -186,7 +373,7 @@ void ArtObject::paintContent(Painter& painter, const Matrix& toScreen, double al
                              const ColorTint& tint) const {
     if (alpha <= 0 || !painter.onScreen(art_->bounds(), toScreen)) return;
     const double scale = rasterScaleFor(toScreen, painter.rasterScale());
-    painter.drawRaster(art_->rasterAt(scale).tinted(tint), toScreen, alpha);
+    painter.drawRaster(art_->rasterFor(painter, toScreen, scale, tint), toScreen, alpha);
 }
 
 }  // namespace kelvorn

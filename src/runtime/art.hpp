@@ -1,5 +1,6 @@
 // SVG art: documents loaded once, drawn once per display scale into cached
-// rasters, and the display object that shows one.
+// rasters within the budget of a RasterCache, and the display object that
+// shows one.
 #pragma once
 
 #include <map>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "runtime/display_object.hpp"
+#include "runtime/hit_mask.hpp"
 #include "runtime/raster.hpp"
+#include "runtime/raster_cache.hpp"
 
 typedef struct _RsvgHandle RsvgHandle;
 
@@ -21,41 +24,71 @@ class ArtError : public std::runtime_error {
 };
 
 class SvgDocument;
+class ParsedDocuments;
 
 // One drawable piece of art: a whole SVG document or one element of it (by id).
 class ArtAsset {
   public:
-    ArtAsset(std::shared_ptr<SvgDocument> document, std::string id);
+    ArtAsset(std::shared_ptr<SvgDocument> document, std::string id,
+             std::shared_ptr<RasterCache> cache);
+    ~ArtAsset();
+    ArtAsset(const ArtAsset&) = delete;
+    ArtAsset& operator=(const ArtAsset&) = delete;
 
     // The drawn extent in local (SVG user) units.
     Rect bounds() const { return bounds_; }
-    // The art drawn at `scale` pixels per unit, made on first use.
-    const Raster& rasterAt(double scale) const;
+    // The art drawn at `scale` pixels per unit in `tint`, for a frame the
+    // painter collects with the art at `toScreen`; made on first use. Art
+    // larger than the screen keeps only the piece the screen shows.
+    const Raster& rasterFor(const Painter& painter, const Matrix& toScreen, double scale,
+                            const ColorTint& tint) const;
     // Whether the art covers the local point (drawn at 1 pixel per unit).
     bool covers(Point local) const;
     const std::string& name() const { return name_; }
 
   private:
-    std::unique_ptr<Raster> render(double scale) const;
+    friend class RasterCache;
+    struct Kept {
+        std::unique_ptr<Raster> raster;
+        std::uint64_t lastUse = 0;
+    };
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool holds(const PixelRect& o) const {
+            return o.x >= x && o.y >= y && o.x + o.width <= x + width &&
+                   o.y + o.height <= y + height;
+        }
+        friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    };
+    // The art's whole pixel grid at a scale: its top-left corner and size.
+    Point gridOrigin(double scale) const;
+    PixelRect wholeGrid(double scale) const;
+    PixelRect pieceShown(const Painter& painter, const Matrix& toScreen, double scale) const;
+    std::unique_ptr<Raster> render(double scale, const PixelRect& piece) const;
 
     std::shared_ptr<SvgDocument> document_;
     std::string id_;
     std::string name_;
     Rect bounds_;
-    mutable std::vector<std::unique_ptr<Raster>> rasters_;
+    std::shared_ptr<RasterCache> cache_;
+    mutable std::vector<Kept> rasters_;
+    mutable std::unique_ptr<HitMask> hitMask_;
 };
 
 // Finds art by path below a root directory ("path/file.svg" or "path/file.svg#id").
 class ArtLibrary {
   public:
-    explicit ArtLibrary(std::string root) : root_(std::move(root)) {}
+    explicit ArtLibrary(std::string root);
     // Throws ArtError naming the file when it is missing, malformed, has a
     // duplicate element id or lacks the id asked for.
     std::shared_ptr<const ArtAsset> get(const std::string& reference);
     const std::string& root() const { return root_; }
+    RasterCache& cache() { return *cache_; }
 
   private:
     std::string root_;
+    std::shared_ptr<RasterCache> cache_;
+    std::shared_ptr<ParsedDocuments> parsed_;
     std::map<std::string, std::shared_ptr<SvgDocument>> documents_;
     std::map<std::string, std::shared_ptr<const ArtAsset>> assets_;
 };

@@ -10,6 +10,17 @@
 
 namespace kelvorn {
 
+namespace {
+
+// Frames are numbered across every compositor, so art drawn by several (as
+// tests do) is stamped by one clock.
+std::uint64_t nextFrameNumber() {
+    static std::uint64_t frames = 0;
+    return ++frames;
+}
+
+}  // namespace
+
 Compositor::Compositor(int screenWidth, int screenHeight) {
     resize(screenWidth, screenHeight);
 }
@@ -42,7 +53,7 @@ void Compositor::resize(int screenWidth, int screenHeight) {
 void Compositor::render(const Stage& stage) {
     std::swap(current_, previous_);
     current_.clear();
-    Painter painter(current_, scale(), width_, height_);
+    Painter painter(current_, scale(), width_, height_, nextFrameNumber());
     draw(stage, designToScreen_, 1.0, ColorTint{}, painter);
     if (rendered_ && stage.tickCount() == lastTick_ + 1) markMoving();
     rendered_ = true;

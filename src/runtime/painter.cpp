@@ -28,12 +28,16 @@ void Painter::drawRaster(const Raster& raster, const Matrix& toScreen, double al
     }
     const Point origin = raster.origin();
     const double inv = 1.0 / raster.scale();
+    // The whole picture's grid, then the piece of it these pixels are.
     Matrix m = toScreen * Matrix{inv, 0, 0, inv, origin.x, origin.y};
+    const PixelOffset offset = raster.offset();
     // An unscaled, unrotated picture is snapped to whole pixels: it stays
     // sharp and cairo copies it without filtering.
     const bool plainCopy = near(m.a, 1) && near(m.d, 1) && near(m.b, 0) && near(m.c, 0);
     if (plainCopy) {
-        m = {1, 0, 0, 1, std::round(m.tx), std::round(m.ty)};
+        m = {1, 0, 0, 1, std::round(m.tx) + offset.x, std::round(m.ty) + offset.y};
+    } else {
+        m = m * Matrix{1, 0, 0, 1, static_cast<double>(offset.x), static_cast<double>(offset.y)};
     }
     // Filtering reaches half a raster pixel past the picture's edge, which an
     // enlarged picture spreads over several screen pixels.

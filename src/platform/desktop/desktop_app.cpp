@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_app.hpp"
 
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstring>
@@ -30,6 +31,8 @@ namespace kelvorn::desktop {
 namespace {
 
 constexpr const char* kAppId = "jp.kelvorn.kelvorn";
+// Frames between two returns of malloc's free memory to the system.
+constexpr long kTrimFrames = 48;
 
 class DesktopLifecycle final : public platform::Lifecycle {
   public:
@@ -192,6 +195,10 @@ class GameWindow {
             showFrame(view_, compositor_.surface(), deviceScale(), compositor_.lastDamage());
         }
         ++frames_;
+        // Pictures come and go in blocks of megabytes (art drawn whole, then
+        // cut to what the screen shows; rasters dropped for the budget), and
+        // the holes they leave in malloc's heap would hold their memory.
+        if (frames_ % kTrimFrames == 0) malloc_trim(0);
         answerWaitingFrames();
         if (lifecycle_.ended()) quit();
     }
@@ -396,6 +403,7 @@ class GameWindow {
             answer(o != nullptr ? control::objectState(*o)
                                 : nlohmann::json{{"error", "no object at " + arg}});
         } else if (verb == "log") {
+            debugLog(library_.art().cache().summary());
             answer({{"log", takeDebugLog()}});
         } else if (verb == "quit") {
             exitGame();
