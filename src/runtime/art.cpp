@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 
+#include "runtime/debug_log.hpp"
 #include "runtime/painter.hpp"
 
 namespace kelvorn {
@@ -22,6 +23,9 @@ constexpr std::size_t kMaxRasters = 8;
 // are cut on multiples of this many pixels.
 constexpr int kPieceMargin = 16;
 constexpr int kPieceStep = 32;
+// The largest whole picture drawn to cut a piece from (a layer that dims the
+// screen, drawn thousands of units wide, would take hundreds of megabytes).
+constexpr std::size_t kWholeBytes = 64u << 20;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,8 +38,9 @@ bool isSpace(char c) {
 }
 
 // Every value of an attribute written ` id = "..."` (or with single quotes),
-// read by hand: a regular expression took a tenth of the start-up.
-void checkUniqueIds(const std::string& text, const std::string& path) {
+// read by hand: a regular expression took a tenth of the start-up. Throws
+// ArtError naming a value that comes twice.
+std::set<std::string, std::less<>> elementIds(const std::string& text, const std::string& path) {
     std::set<std::string, std::less<>> seen;
     const std::size_t n = text.size();
     for (std::size_t at = text.find("id"); at != std::string::npos; at = text.find("id", at + 1)) {
@@ -55,13 +60,15 @@ void checkUniqueIds(const std::string& text, const std::string& path) {
         }
         at = end;
     }
+    return seen;
 }
 
 }  // namespace
 
 // The documents whose parsed trees are kept. librsvg's tree of a document
-// takes many times the file's size, and every document is parsed at start-up
-// to check the content; only the ones drawn lately stay parsed.
+// takes many times the file's size, and parsing all of them took a third of
+// the start-up; a document is parsed when its art is first measured or
+// drawn, and only the ones used lately stay parsed.
 class ParsedDocuments {
   public:
     static constexpr std::size_t kKept = 16;
@@ -77,25 +84,10 @@ class ParsedDocuments {
 
 class SvgDocument {
   public:
+    // Reads the file and its element ids; throws ArtError when it is missing
+    // or an id comes twice.
     SvgDocument(const std::string& path, std::shared_ptr<ParsedDocuments> parsed)
-        : path_(path), parsed_(std::move(parsed)) {
-        const std::string text = readFile(path);
-        checkUniqueIds(text, path);
-        handle_ = parse(text, path);
-        gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
-        RsvgLength width{}, height{};
-        RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle_, &hasWidth, &width, &hasHeight, &height,
-                                             &hasViewBox, &viewBox);
-        if (hasViewBox) {
-            viewport_ = viewBox;
-        } else {
-            gdouble w = 0, h = 0;
-            rsvg_handle_get_intrinsic_size_in_pixels(handle_, &w, &h);
-            viewport_ = {0, 0, w, h};
-        }
-        parsed_->used(*this);
-    }
+        : path_(path), ids_(elementIds(readFile(path), path)), parsed_(std::move(parsed)) {}
     ~SvgDocument() {
         parsed_->forget(*this);
         unload();
@@ -104,17 +96,20 @@ class SvgDocument {
     SvgDocument& operator=(const SvgDocument&) = delete;
 
     const std::string& path() const { return path_; }
+    bool hasElement(const std::string& id) const { return id.empty() || ids_.contains(id); }
 
     // Ink extents of the element (or the whole document) in user units.
     // The layer query places the extents correctly but, with a viewBox that
     // does not start at 0, over-reports their size; the element query sizes
-    // them correctly but loses the position. Each is taken for what it gets right.
+    // them correctly but loses the position. Each is taken for what it gets
+    // right. Throws ArtError when the file does not parse or the element
+    // draws nothing measurable.
     Rect inkBounds(const std::string& id) {
+        RsvgHandle* handle = loaded();
         RsvgRectangle placed{}, sized{}, logical{};
         GError* error = nullptr;
         const std::string element = "#" + id;
         const char* which = id.empty() ? nullptr : element.c_str();
-        RsvgHandle* handle = loaded();
         const bool ok =
             rsvg_handle_get_geometry_for_layer(handle, which, &viewport_, &placed, &logical,
                                                &error) &&
@@ -128,8 +123,12 @@ class SvgDocument {
     }
 
     void draw(cairo_t* cr, const std::string& id) {
-        RsvgHandle* handle = loaded();
-        if (handle == nullptr) return;
+        RsvgHandle* handle = nullptr;
+        try {
+            handle = loaded();
+        } catch (const ArtError&) {
+            return;  // measuring the art has reported it
+        }
         GError* error = nullptr;
         const std::string element = "#" + id;
         const bool ok =
@@ -144,28 +143,30 @@ class SvgDocument {
     }
 
   private:
-    static RsvgHandle* parse(const std::string& text, const std::string& path) {
-        GError* error = nullptr;
-        RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()),
-                                                       text.size(), &error);
-        if (handle == nullptr) {
-            const std::string reason = error != nullptr ? error->message : "unreadable SVG";
-            if (error != nullptr) g_error_free(error);
-            throw ArtError(path + ": " + reason);
-        }
-        rsvg_handle_set_dpi(handle, 96);
-        return handle;
-    }
-
-    // The parsed tree, parsed again if it was let go. The file was read
-    // whole and checked when the document was made; should it have gone
-    // since, nothing is drawn.
+    // The parsed tree, parsed now if it is not kept.
     RsvgHandle* loaded() {
         if (handle_ == nullptr) {
-            try {
-                handle_ = parse(readFile(path_), path_);
-            } catch (const ArtError&) {
-                return nullptr;
+            const std::string text = readFile(path_);
+            GError* error = nullptr;
+            handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()),
+                                                text.size(), &error);
+            if (handle_ == nullptr) {
+                const std::string reason = error != nullptr ? error->message : "unreadable SVG";
+                if (error != nullptr) g_error_free(error);
+                throw ArtError(path_ + ": " + reason);
+            }
+            rsvg_handle_set_dpi(handle_, 96);
+            gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+            RsvgLength width{}, height{};
+            RsvgRectangle viewBox{};
+            rsvg_handle_get_intrinsic_dimensions(handle_, &hasWidth, &width, &hasHeight, &height,
+                                                 &hasViewBox, &viewBox);
+            if (hasViewBox) {
+                viewport_ = viewBox;
+            } else {
+                gdouble w = 0, h = 0;
+                rsvg_handle_get_intrinsic_size_in_pixels(handle_, &w, &h);
+                viewport_ = {0, 0, w, h};
             }
         }
         parsed_->used(*this);
@@ -173,6 +174,7 @@ class SvgDocument {
     }
 
     std::string path_;
+    std::set<std::string, std::less<>> ids_;
     std::shared_ptr<ParsedDocuments> parsed_;
     RsvgHandle* handle_ = nullptr;
     RsvgRectangle viewport_{};
@@ -192,8 +194,20 @@ ArtAsset::ArtAsset(std::shared_ptr<SvgDocument> document, std::string id,
     : document_(std::move(document)), id_(std::move(id)), cache_(std::move(cache)) {
     name_ = std::filesystem::path(document_->path()).filename().string() +
             (id_.empty() ? "" : "#" + id_);
-    bounds_ = document_->inkBounds(id_);
     cache_->add(*this);
+}
+
+Rect ArtAsset::bounds() const {
+    if (!measured_) {
+        measured_ = true;
+        try {
+            bounds_ = document_->inkBounds(id_);
+        } catch (const ArtError& e) {
+            // Shown as nothing; the content tests measure every piece of art.
+            debugLog(std::string("art: ") + e.what());
+        }
+    }
+    return bounds_;
 }
 
 ArtAsset::~ArtAsset() {
@@ -202,14 +216,16 @@ ArtAsset::~ArtAsset() {
 
 Point ArtAsset::gridOrigin(double scale) const {
     const double margin = kMarginPixels / scale;
-    return {std::floor(bounds_.x - margin), std::floor(bounds_.y - margin)};
+    const Rect b = bounds();
+    return {std::floor(b.x - margin), std::floor(b.y - margin)};
 }
 
 ArtAsset::PixelRect ArtAsset::wholeGrid(double scale) const {
     const double margin = kMarginPixels / scale;
     const Point origin = gridOrigin(scale);
-    return {0, 0, static_cast<int>(std::ceil((bounds_.right() + margin - origin.x) * scale)),
-            static_cast<int>(std::ceil((bounds_.bottom() + margin - origin.y) * scale))};
+    const Rect b = bounds();
+    return {0, 0, static_cast<int>(std::ceil((b.right() + margin - origin.x) * scale)),
+            static_cast<int>(std::ceil((b.bottom() + margin - origin.y) * scale))};
 }
 
 // Art wider or taller than the screen (backgrounds reaching past the design
@@ -248,18 +264,27 @@ ArtAsset::PixelRect ArtAsset::pieceShown(const Painter& painter, const Matrix& t
 }
 
 // The piece is cut from the whole picture drawn at once: drawn on its own,
-// cairo would shade some of its pixels a level differently.
+// cairo would shade some of its pixels a level differently. Only a picture
+// whose whole would take more than kWholeBytes is drawn piece by piece.
 std::unique_ptr<Raster> ArtAsset::render(double scale, const PixelRect& piece) const {
     const PixelRect whole = wholeGrid(scale);
     const Point origin = gridOrigin(scale);
-    cairo_surface_t* surface = Raster::newSurface(whole.width, whole.height);
+    const bool cut = !(piece == whole);
+    const bool direct = cut && static_cast<double>(whole.width) * whole.height * 4 >
+                                   static_cast<double>(kWholeBytes);
+    const PixelRect drawn = direct ? piece : whole;
+    cairo_surface_t* surface = Raster::newSurface(drawn.width, drawn.height);
     cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -drawn.x, -drawn.y);
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -origin.x, -origin.y);
     document_->draw(cr, id_);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    if (piece == whole) return std::make_unique<Raster>(surface, origin, scale);
+    if (!cut) return std::make_unique<Raster>(surface, origin, scale);
+    if (direct) {
+        return std::make_unique<Raster>(surface, origin, scale, PixelOffset{piece.x, piece.y});
+    }
     cairo_surface_t* kept = Raster::newSurface(piece.width, piece.height);
     cairo_t* copy = cairo_create(kept);
     cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
@@ -311,7 +336,7 @@ const Raster& ArtAsset::rasterFor(const Painter& painter, const Matrix& toScreen
 }
 
 bool ArtAsset::covers(Point local) const {
-    if (!bounds_.contains(local)) return false;
+    if (!bounds().contains(local)) return false;
     if (!hitMask_) {
         const PixelRect whole = wholeGrid(1.0);
         const auto drawn = std::find_if(rasters_.begin(), rasters_.end(), [&whole](const Kept& k) {
@@ -344,6 +369,9 @@ std::shared_ptr<const ArtAsset> ArtLibrary::get(const std::string& reference) {
             documents_.erase(file);
             throw;
         }
+    }
+    if (!document->hasElement(id)) {
+        throw ArtError(document->path() + ": element \"#" + id + "\": no such element");
     }
     auto asset = std::make_shared<const ArtAsset>(document, id, cache_);
     assets_.emplace(reference, asset);

@@ -35,8 +35,8 @@ class ArtAsset {
     ArtAsset(const ArtAsset&) = delete;
     ArtAsset& operator=(const ArtAsset&) = delete;
 
-    // The drawn extent in local (SVG user) units.
-    Rect bounds() const { return bounds_; }
+    // The drawn extent in local (SVG user) units, measured on first use.
+    Rect bounds() const;
     // The art drawn at `scale` pixels per unit in `tint`, for a frame the
     // painter collects with the art at `toScreen`; made on first use. Art
     // larger than the screen keeps only the piece the screen shows.
@@ -69,7 +69,8 @@ class ArtAsset {
     std::shared_ptr<SvgDocument> document_;
     std::string id_;
     std::string name_;
-    Rect bounds_;
+    mutable bool measured_ = false;
+    mutable Rect bounds_;
     std::shared_ptr<RasterCache> cache_;
     mutable std::vector<Kept> rasters_;
     mutable std::unique_ptr<HitMask> hitMask_;
@@ -79,8 +80,10 @@ class ArtAsset {
 class ArtLibrary {
   public:
     explicit ArtLibrary(std::string root);
-    // Throws ArtError naming the file when it is missing, malformed, has a
-    // duplicate element id or lacks the id asked for.
+    // Throws ArtError naming the file when it is missing, has a duplicate
+    // element id or lacks the id asked for. librsvg parses the file when its
+    // art is first measured or drawn; art it cannot parse or measure is
+    // reported in the debug log and shows nothing.
     std::shared_ptr<const ArtAsset> get(const std::string& reference);
     const std::string& root() const { return root_; }
     RasterCache& cache() { return *cache_; }

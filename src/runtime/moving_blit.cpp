@@ -11,7 +11,7 @@ namespace {
 // Fraction bits of the source coordinates: far finer than a pixel over any
 // screen, and small enough that a row's sums stay well inside 64 bits.
 constexpr int kFractionBits = 24;
-constexpr int kBlock = 16;
+constexpr int kBlock = 32;
 
 std::int64_t fixedPoint(double value) {
     return std::llround(value * static_cast<double>(std::int64_t{1} << kFractionBits));
@@ -92,28 +92,41 @@ void blitMoving(cairo_surface_t* screen, const DrawItem& item, const Rect& area)
     const std::int64_t limitV = static_cast<std::int64_t>(height) << kShift;
 
     cairo_surface_flush(screen);
+    const auto* source = reinterpret_cast<const std::uint32_t*>(pixels);
+    const std::size_t sourceStride = static_cast<std::size_t>(stride) / 4;
     // Square blocks of the screen read a compact patch of the picture,
     // where whole rows, turned, would read one pixel from each of its rows.
     for (int by = y0; by < y1; by += kBlock) {
+        const int rows = std::min(kBlock, y1 - by);
+        // Per row: where it starts in the picture and which of its pixels
+        // fall inside it (found once, as the divisions cost more than pixels).
+        std::int64_t startU[kBlock], startV[kBlock];
+        Steps inside[kBlock];
+        for (int r = 0; r < rows; ++r) {
+            const int y = by + r;
+            startU[r] = a * (2 * x0 + 1) + c * (2 * y + 1) + tx;
+            startV[r] = b * (2 * x0 + 1) + d * (2 * y + 1) + ty;
+            inside[r] = {0, x1 - x0};
+            inside[r].within(startU[r], 2 * a, limitU);
+            inside[r].within(startV[r], 2 * b, limitV);
+        }
         for (int bx = x0; bx < x1; bx += kBlock) {
-            const int count = std::min(bx + kBlock, x1) - bx;
-            for (int y = by; y < std::min(by + kBlock, y1); ++y) {
-                const std::int64_t u = a * (2 * bx + 1) + c * (2 * y + 1) + tx;
-                const std::int64_t v = b * (2 * bx + 1) + d * (2 * y + 1) + ty;
-                Steps inside{0, count};
-                inside.within(u, 2 * a, limitU);
-                inside.within(v, 2 * b, limitV);
-                auto* row = reinterpret_cast<std::uint32_t*>(screenPixels + y * screenStride) + bx;
-                for (int k = inside.first; k < inside.last; ++k) {
-                    const std::int64_t pu = (u + 2 * a * k) >> kShift;
-                    const std::int64_t pv = (v + 2 * b * k) >> kShift;
-                    std::uint32_t source =
-                        reinterpret_cast<const std::uint32_t*>(pixels + pv * stride)[pu];
-                    if (alpha < 0xff) source = scaled(source, alpha);
-                    if (source >= 0xff000000u) {
-                        row[k] = source;
-                    } else if (source != 0) {
-                        row[k] = over(source, row[k]);
+            const int blockFirst = bx - x0, blockLast = std::min(bx + kBlock, x1) - x0;
+            for (int r = 0; r < rows; ++r) {
+                const int first = std::max(blockFirst, inside[r].first);
+                const int last = std::min(blockLast, inside[r].last);
+                if (first >= last) continue;
+                auto* row =
+                    reinterpret_cast<std::uint32_t*>(screenPixels + (by + r) * screenStride) + x0;
+                std::int64_t u = startU[r] + 2 * a * first, v = startV[r] + 2 * b * first;
+                for (int k = first; k < last; ++k, u += 2 * a, v += 2 * b) {
+                    std::uint32_t p = source[static_cast<std::size_t>(v >> kShift) * sourceStride +
+                                             static_cast<std::size_t>(u >> kShift)];
+                    if (alpha < 0xff) p = scaled(p, alpha);
+                    if (p >= 0xff000000u) {
+                        row[k] = p;
+                    } else if (p != 0) {
+                        row[k] = over(p, row[k]);
                     }
                 }
             }

@@ -13,7 +13,7 @@ namespace {
 
 // Device pixels on a side of a tile: small enough that a change costs GTK
 // little more than its own area, large enough that a frame's nodes stay few.
-constexpr int kTileSize = 128;
+constexpr int kTileSize = 64;
 
 // The compositor's pixels under another surface, which keeps the
 // compositor's surface alive for as long as a recording holds it.
