@@ -44,15 +44,14 @@ void RasterCache::remove(const ArtAsset& asset) {
 }
 
 void RasterCache::noteUse(std::uint64_t frame) {
-    if (frame <= frame_) return;
-    frame_ = frame;
-    // Rasters age past the keeping time without anything new being drawn.
-    if (bytes_ > budget_ && frame_ >= nextTrim_) trim();
+    frame_ = std::max(frame_, frame);
 }
 
 void RasterCache::grow(std::ptrdiff_t bytes) {
     bytes_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(bytes_) + bytes);
-    if (bytes_ > budget_) trim();
+    // Over the budget with nothing new, rasters age past the keeping time;
+    // looking for them once a second is enough.
+    if (bytes_ > budget_ && (bytes > 0 || frame_ >= nextTrim_)) trim();
 }
 
 void RasterCache::trim() {

@@ -46,6 +46,7 @@ class RasterCache {
     void add(const ArtAsset& asset);
     void remove(const ArtAsset& asset);
     void noteUse(std::uint64_t frame);
+    // Counts `bytes` more (or fewer) and drops what the budget asks for.
     void grow(std::ptrdiff_t bytes);
     void trim();
 

@@ -68,7 +68,7 @@ TEST(MovingBlit, DrawsWhatCairosNearestPaintDrawsWithinItsArea) {
 
         cairo_surface_t* blitted = greyScreen();
         cairo_surface_t* untouched = greyScreen();
-        const Rect area{40, 50, 200, 180};
+        const Rect area{40, 50, 150, 120};  // cuts the picture
         blitMoving(blitted, item, area);
 
         int same = 0, inArea = 0;
