@@ -27,8 +27,11 @@ class LoopbackServer : public httplib::Server {
     // Throws std::runtime_error, naming the listener `name`.
     int bindListener(const std::string& host, int port, const char* name);
 
-  private:
+  protected:
+    // Serves one accepted connection to its end and closes it.
     bool process_and_close_socket(socket_t socket) override;
+
+  private:
     // The requests of one connection, one after another, while it keeps
     // them coming within its keep-alive time and their budgets.
     void serve(RequestStream& stream);

@@ -15,12 +15,38 @@ namespace {
 // one: it keeps two services starting at once from both creating the tables.
 constexpr long long kSchemaLockKey = 248724;
 
+// Every row of a batch in one statement, so one round trip to the server:
+// each column arrives as an array, and a single statement is a transaction
+// of its own, kept whole or not at all. A data-modifying WITH runs once
+// whether or not the statement reads it.
+constexpr const char* kRecordRows = R"sql(
+WITH installs AS (
+    INSERT INTO install_ping (received_ms, ram, os)
+    SELECT * FROM unnest($1::bigint[], $2::integer[], $3::smallint[]))
+INSERT INTO push_registration (received_ms, registration_id, app_id, client_id, apn_div)
+SELECT * FROM unnest($4::bigint[], $5::text[], $6::text[], $7::text[], $8::text[])
+)sql";
+
 void prepareStatements(pqxx::connection& connection) {
-    connection.prepare("insert_install",
-                       "INSERT INTO install_ping (received_ms, ram, os) VALUES ($1, $2, $3)");
-    connection.prepare("insert_registration",
-                       "INSERT INTO push_registration (received_ms, registration_id, app_id, "
-                       "client_id, apn_div) VALUES ($1, $2, $3, $4, $5)");
+    connection.prepare("record_rows", kRecordRows);
+}
+
+// The array literal of one column of `rows`: every element quoted, with
+// backslash and double quote escaped, whatever it holds.
+template <class Row, class Column>
+std::string arrayOf(const std::vector<Row>& rows, Column column) {
+    std::string out = "{";
+    for (const Row& row : rows) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (const char c : std::string(column(row))) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    out += '}';
+    return out;
 }
 
 }  // namespace
@@ -94,24 +120,24 @@ PostgresStore::PostgresStore(std::string address, int connections)
 
 PostgresStore::~PostgresStore() = default;
 
-void PostgresStore::recordInstall(const InstallPing& ping) {
-    pool_->run([&ping](pqxx::connection& connection) {
-        pqxx::work transaction(connection);
-        transaction.exec_prepared0("insert_install", static_cast<long long>(ping.receivedMs),
-                                   ping.ram, ping.os);
-        transaction.commit();
-        return 0;
-    });
-}
-
-void PostgresStore::recordRegistration(const PushRegistration& registration) {
-    pool_->run([&registration](pqxx::connection& connection) {
-        pqxx::work transaction(connection);
-        transaction.exec_prepared0("insert_registration",
-                                   static_cast<long long>(registration.receivedMs),
-                                   registration.registration_id, registration.app_id,
-                                   registration.client_id, registration.apn_div);
-        transaction.commit();
+void PostgresStore::record(const Rows& rows) {
+    const auto& pings = rows.installs;
+    const auto& registrations = rows.registrations;
+    const auto number = [](auto value) { return std::to_string(value); };
+    const std::string columns[] = {
+        arrayOf(pings, [&](const InstallPing& row) { return number(row.receivedMs); }),
+        arrayOf(pings, [&](const InstallPing& row) { return number(row.ram); }),
+        arrayOf(pings, [&](const InstallPing& row) { return number(row.os); }),
+        arrayOf(registrations, [&](const PushRegistration& row) { return number(row.receivedMs); }),
+        arrayOf(registrations, [](const PushRegistration& row) { return row.registration_id; }),
+        arrayOf(registrations, [](const PushRegistration& row) { return row.app_id; }),
+        arrayOf(registrations, [](const PushRegistration& row) { return row.client_id; }),
+        arrayOf(registrations, [](const PushRegistration& row) { return row.apn_div; }),
+    };
+    pool_->run([&columns](pqxx::connection& connection) {
+        pqxx::nontransaction statement(connection);
+        statement.exec_prepared0("record_rows", columns[0], columns[1], columns[2], columns[3],
+                                 columns[4], columns[5], columns[6], columns[7]);
         return 0;
     });
 }

@@ -9,15 +9,16 @@
 
 namespace kelvorn::service {
 
+inline constexpr int kPostgresConnections = 4;
+
 class PostgresStore final : public Store {
   public:
     // `address` is a libpq connection URI; it may carry a password, so it is
     // never written to any message.
-    explicit PostgresStore(std::string address, int connections = 4);
+    explicit PostgresStore(std::string address, int connections = kPostgresConnections);
     ~PostgresStore() override;
 
-    void recordInstall(const InstallPing& ping) override;
-    void recordRegistration(const PushRegistration& registration) override;
+    void record(const Rows& rows) override;
     Recorded recorded(std::size_t recentLimit) override;
 
     struct Pool;

@@ -22,6 +22,16 @@ int pollFor(socket_t socket, short events, std::chrono::milliseconds wait) {
     return result;
 }
 
+// A system call again for as long as a signal interrupts it.
+template <class Call>
+ssize_t retried(Call call) {
+    ssize_t result = 0;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
 void describe(const sockaddr_storage& address, std::string& ip, int& port) {
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) {
@@ -63,14 +73,22 @@ bool RequestStream::is_writable() const {
 }
 
 ssize_t RequestStream::receive(char* into, size_t size) {
-    if (bytesLeft_ == 0 || !awaitBytes()) {
+    // Bytes already there are taken without a poll first: one system call
+    // fewer for nearly every request. The budget holds all the same.
+    if (bytesLeft_ == 0 || Clock::now() >= deadline_) {
         spent_ = true;
         return -1;
     }
-    ssize_t got = 0;
-    do {
-        got = ::recv(socket_, into, std::min(size, bytesLeft_), 0);
-    } while (got < 0 && errno == EINTR);
+    const std::size_t wanted = std::min(size, bytesLeft_);
+    const auto receiveNow = [&] { return ::recv(socket_, into, wanted, MSG_DONTWAIT); };
+    ssize_t got = retried(receiveNow);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!awaitBytes()) {
+            spent_ = true;
+            return -1;
+        }
+        got = retried(receiveNow);
+    }
     if (got > 0) bytesLeft_ -= static_cast<std::size_t>(got);
     return got;
 }
@@ -92,12 +110,12 @@ ssize_t RequestStream::read(char* ptr, size_t size) {
 }
 
 ssize_t RequestStream::write(const char* ptr, size_t size) {
+    // As for reading: a poll only when the socket's buffer is full.
+    const auto sendNow = [&] { return ::send(socket_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT); };
+    const ssize_t sent = retried(sendNow);
+    if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return sent;
     if (!is_writable()) return -1;
-    ssize_t sent = 0;
-    do {
-        sent = ::send(socket_, ptr, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent;
+    return retried(sendNow);
 }
 
 void RequestStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -53,6 +53,8 @@ void Service::configure(httplib::Server& server, Listener listener) {
     };
     server.set_error_handler(errorHandler);
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        // The line is only made when --verbose asked for it.
+        if (!spdlog::should_log(spdlog::level::debug)) return;
         spdlog::debug("{}", requestLogLine(request.method, request.path, response.status));
     });
 }
@@ -83,7 +85,7 @@ int Service::launch(Running& running, Listener listener, int port, const char* n
     running.server = std::make_unique<LoopbackServer>(limits);
     running.ended = false;
     configure(*running.server, listener);
-    const int bound = running.server->bindListener(std::string(kBindHost), port, name);
+    const int bound = running.server->bindListener(options_.bindAddress, port, name);
     running.thread = std::thread([&running] {
         running.server->listen_after_bind();
         running.ended = true;

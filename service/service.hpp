@@ -1,12 +1,14 @@
 // The two listeners of the service: the maker's host (pages and the install
-// ping) and the push host (device registrations). Both bind to loopback only;
-// they are meant for the player's own machine or a host behind a proxy.
+// ping) and the push host (device registrations). Both bind to one address,
+// loopback unless told otherwise; they are meant for the player's own
+// machine or a host behind a reverse proxy.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "service/loopback_server.hpp"
@@ -16,6 +18,8 @@
 namespace kelvorn::service {
 
 struct ServiceOptions {
+    // A numeric IPv4 or IPv6 address (see isBindAddress).
+    std::string bindAddress{kBindHost};
     int port = kDefaultPort;          // 0 picks a free port
     int pushPort = kDefaultPushPort;  // 0 picks a free port
     ResponderSettings responder;
@@ -43,8 +47,11 @@ class Service {
     int port() const { return port_; }
     int pushPort() const { return pushPort_; }
 
-  private:
+    // Sets `server` up to answer as `listener` does (start() does so for
+    // both); also for serving connections made elsewhere.
     void configure(httplib::Server& server, Listener listener);
+
+  private:
     // The answer to one GET or HEAD request.
     void respond(Listener listener, const httplib::Request& request, httplib::Response& response);
     // Waits for the slow fault's delay, or less when the service stops.

@@ -50,7 +50,7 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path) {
+SqliteStore::SqliteStore(const std::string& path, CheckpointPolicy checkpoints) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -77,22 +77,38 @@ SqliteStore::SqliteStore(const std::string& path) {
         // can lose only the last moments, which a ping resent later repairs.
         execute("PRAGMA synchronous=NORMAL");
         execute(schema::kSqliteTables);
+        checkpointer_ = std::make_unique<WalCheckpointer>(path, checkpoints);
+        checkpointer_->attachTo(db_);
+        // IMMEDIATE takes the write lock before anything is read, so another
+        // process writing at the same moment is waited for (the busy timeout)
+        // instead of failing the whole batch.
+        begin_ = prepare("BEGIN IMMEDIATE");
+        commit_ = prepare("COMMIT");
+        rollback_ = prepare("ROLLBACK");
         insertInstall_ =
             prepare("INSERT INTO install_ping (received_ms, ram, os) VALUES (?1, ?2, ?3)");
         insertRegistration_ = prepare(
             "INSERT INTO push_registration (received_ms, registration_id, app_id, client_id, "
             "apn_div) VALUES (?1, ?2, ?3, ?4, ?5)");
+    } catch (const std::runtime_error& error) {
+        finalize();
+        throw StoreError(error.what());
     } catch (...) {
-        sqlite3_finalize(insertInstall_);
-        sqlite3_finalize(insertRegistration_);
-        sqlite3_close(db_);
+        finalize();
         throw;
     }
 }
 
 SqliteStore::~SqliteStore() {
-    sqlite3_finalize(insertInstall_);
-    sqlite3_finalize(insertRegistration_);
+    finalize();
+}
+
+void SqliteStore::finalize() {
+    checkpointer_.reset();
+    for (sqlite3_stmt* statement :
+         {begin_, commit_, rollback_, insertInstall_, insertRegistration_}) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close(db_);
 }
 
@@ -110,8 +126,30 @@ void SqliteStore::execute(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("execute");
 }
 
-void SqliteStore::recordInstall(const InstallPing& ping) {
+void SqliteStore::step(sqlite3_stmt* statement, const char* what) {
+    const StatementUse use(statement);
+    if (sqlite3_step(statement) != SQLITE_DONE) fail(what);
+}
+
+void SqliteStore::record(const Rows& rows) {
     const std::lock_guard lock(mutex_);
+    step(begin_, "begin");
+    try {
+        for (const auto& ping : rows.installs) insert(ping);
+        for (const auto& registration : rows.registrations) insert(registration);
+        step(commit_, "commit");
+    } catch (...) {
+        // A failed COMMIT leaves the transaction open as well. The error that
+        // got here is the one to report, not the rollback's.
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_step(rollback_);
+            sqlite3_reset(rollback_);
+        }
+        throw;
+    }
+}
+
+void SqliteStore::insert(const InstallPing& ping) {
     const StatementUse use(insertInstall_);
     sqlite3_bind_int64(insertInstall_, 1, ping.receivedMs);
     sqlite3_bind_int(insertInstall_, 2, ping.ram);
@@ -119,8 +157,7 @@ void SqliteStore::recordInstall(const InstallPing& ping) {
     if (sqlite3_step(insertInstall_) != SQLITE_DONE) fail("record install");
 }
 
-void SqliteStore::recordRegistration(const PushRegistration& registration) {
-    const std::lock_guard lock(mutex_);
+void SqliteStore::insert(const PushRegistration& registration) {
     const StatementUse use(insertRegistration_);
     const auto bindText = [this](int index, const std::string& text) {
         sqlite3_bind_text(insertRegistration_, index, text.data(), static_cast<int>(text.size()),

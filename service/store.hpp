@@ -3,7 +3,9 @@
 // for a single machine and PostgreSQL for several; both hold the same tables.
 //
 // Implementations are safe to call from many request threads at once, and
-// pass every value to SQL as a bound parameter.
+// pass every value to SQL as a bound parameter. Writes come in sets of rows
+// kept all together or not at all, so that a writer can put the requests of
+// many clients into one transaction (see BatchingStore).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,14 @@ struct PushRegistration {
     std::string apn_div;
 };
 
+// Rows to keep in one transaction.
+struct Rows {
+    std::vector<InstallPing> installs;
+    std::vector<PushRegistration> registrations;
+
+    std::size_t size() const { return installs.size() + registrations.size(); }
+};
+
 struct Recorded {
     std::int64_t installCount = 0;
     std::int64_t iosInstallCount = 0;
@@ -46,10 +56,13 @@ class StoreError : public std::runtime_error {
 class Store {
   public:
     virtual ~Store() = default;
-    virtual void recordInstall(const InstallPing& ping) = 0;
-    virtual void recordRegistration(const PushRegistration& registration) = 0;
+    // Keeps every row of `rows` or, on a StoreError, none of them.
+    virtual void record(const Rows& rows) = 0;
     // Counts of everything and the last `recentLimit` rows of each kind.
     virtual Recorded recorded(std::size_t recentLimit) = 0;
+
+    void recordInstall(const InstallPing& ping) { record({{ping}, {}}); }
+    void recordRegistration(const PushRegistration& registration) { record({{}, {registration}}); }
 };
 
 // True when `db` names a PostgreSQL database ("postgresql://…").

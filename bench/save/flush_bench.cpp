@@ -1,12 +1,14 @@
-// The cost of saving while the mill turns: flush() against a bare write and
-// rename of the same bytes, one durable checkpoint, and a frame of three
-// flushes with a checkpoint once a second, against the 41.7 ms frame.
+// The cost of saving while the mill turns: flush() against its floor (the
+// same system calls on the same bytes), one durable checkpoint, and a frame
+// of three flushes with a checkpoint once a second, against the 41.7 ms frame.
 //
 //   cmake --preset release -B build/release && cmake --build build/release --target save_bench
 //   build/release/bench/save/save_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -86,25 +88,54 @@ struct Playing {
     std::shared_ptr<MyFileObject> so;
 };
 
-// What a flush cannot do without: write the bytes to a new file and rename it over the old.
-void bareWriteAndRename(const std::filesystem::path& directory,
-                        const kelvorn::platform::Bytes& bytes) {
-    const auto temporary = directory / "bare.tmp";
-    const auto target = directory / "bare";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        std::abort();
+// The floor of a flush: the very system calls the store's unsynced replace
+// of its primary file makes, on the same bytes, encoded beforehand. Renaming
+// over the old file would not do: ext4 then starts writing the new blocks
+// back at once (for programs that never sync), which costs several times
+// the write, and the store avoids it by swapping the files instead.
+class FloorFile {
+  public:
+    explicit FloorFile(const std::filesystem::path& directory)
+        : directory_(directory),
+          target_(directory / "floor"),
+          temporary_(directory / "floor.tmp") {}
+
+    void replace(const kelvorn::platform::Bytes& bytes) {
+        const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) std::abort();
+        for (std::size_t written = 0; written < bytes.size();) {
+            const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (count <= 0) std::abort();
+            written += static_cast<std::size_t>(count);
+        }
+        if (::close(fd) != 0) std::abort();
+        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
+            0) {
+            ::unlink(temporary_.c_str());  // the old file, now under the temporary name
+        } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            std::abort();
+        }
+        // The store takes a free-space reading after every write.
+        struct statvfs volume {};
+        ::statvfs(directory_.c_str(), &volume);
+        benchmark::DoNotOptimize(volume.f_bavail);
     }
-    ::close(fd);
-    std::rename(temporary.c_str(), target.c_str());
-}
+
+  private:
+    std::filesystem::path directory_;
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+};
 
 using Clock = std::chrono::steady_clock;
 
-void FlushAgainstBareWrite(benchmark::State& state) {
+// A flush against its floor, alternating in the same run so that both meet
+// the same state of the disk and the machine.
+void FlushAgainstItsFloor(benchmark::State& state) {
     Playing playing;
+    FloorFile floor(playing.directory.path);
     double flushSeconds = 0.0;
-    double bareSeconds = 0.0;
+    double floorSeconds = 0.0;
     double grams = 0.0;
     for (auto _ : state) {
         grams += 0.01;
@@ -112,21 +143,21 @@ void FlushAgainstBareWrite(benchmark::State& state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(playing.so->flush());
         const auto flushed = Clock::now();
-        // The same bytes the flush wrote, encoded beforehand: the write alone.
+        // The same bytes the flush wrote, encoded beforehand: the system calls alone.
         const auto bytes = kelvorn::save::encodeRecordFile(playing.so->data);
         const auto encoded = Clock::now();
-        bareWriteAndRename(playing.directory.path, bytes);
-        const auto written = Clock::now();
+        floor.replace(bytes);
+        const auto replaced = Clock::now();
         flushSeconds += std::chrono::duration<double>(flushed - start).count();
-        bareSeconds += std::chrono::duration<double>(written - encoded).count();
+        floorSeconds += std::chrono::duration<double>(replaced - encoded).count();
     }
     state.counters["flush_us"] = flushSeconds / state.iterations() * 1e6;
-    state.counters["bare_us"] = bareSeconds / state.iterations() * 1e6;
-    state.counters["ratio"] = flushSeconds / bareSeconds;
+    state.counters["floor_us"] = floorSeconds / state.iterations() * 1e6;
+    state.counters["ratio"] = flushSeconds / floorSeconds;
     state.counters["record_bytes"] =
         static_cast<double>(kelvorn::save::encodeRecordFile(playing.so->data).size());
 }
-BENCHMARK(FlushAgainstBareWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(FlushAgainstItsFloor)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // What the checksum adds to a flush: the record encoded with its seal
 // against the bare encoding, for the same record.

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "service/batching_store.hpp"
 #include "service/service.hpp"
 
 namespace {
@@ -46,7 +47,8 @@ void runLoad(benchmark::State& state, Store& store, Mix mix) {
     ServiceOptions options;
     options.port = 0;
     options.pushPort = 0;
-    Service service(store, options);
+    BatchingStore writes(store);
+    Service service(writes, options);
     service.start();
     std::vector<double> latencies;
     std::int64_t errors = 0;

@@ -11,6 +11,7 @@
 
 #include "runtime/debug_log.hpp"
 #include "runtime/painter.hpp"
+#include "runtime/svg_screening.hpp"
 
 namespace kelvorn {
 
@@ -23,44 +24,100 @@ constexpr std::size_t kMaxRasters = 8;
 // are cut on multiples of this many pixels.
 constexpr int kPieceMargin = 16;
 constexpr int kPieceStep = 32;
+// A raster kept larger than this is memory better spent elsewhere: art whose
+// raster would be is drawn at a lower scale.
+constexpr double kMaxRasterSide = 8192;
+constexpr double kMaxRasterPixels = 1 << 24;
 // The largest whole picture drawn to cut a piece from (a layer that dims the
-// screen, drawn thousands of units wide, would take hundreds of megabytes).
-constexpr std::size_t kWholeBytes = 64u << 20;
+// screen, drawn thousands of units wide, would take hundreds of megabytes):
+// cairo makes no surface wider than 32767 pixels.
+constexpr double kMaxWholeSide = 32767;
+constexpr double kMaxWholePixels = 1 << 24;
+// Art whose whole grid would be wider than this is drawn at a lower scale,
+// however small the piece kept: its pixel coordinates stay well within int
+// and cairo's fixed-point numbers.
+constexpr double kMaxGridSide = 1 << 22;
+// Art shown smaller than this is drawn at this scale.
+constexpr double kMinScale = 1.0 / 256;
+
+namespace fs = std::filesystem;
+
+// A relative path without "..": nothing outside the root.
+bool staysBelowRoot(const std::string& file) {
+    const fs::path path(file);
+    if (file.empty() || path.has_root_path()) return false;
+    return std::none_of(path.begin(), path.end(),
+                        [](const fs::path& part) { return part == ".."; });
+}
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ArtError(path + ": art file not found");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// Every value of an attribute written ` id = "..."` (or with single quotes),
-// read by hand: a regular expression took a tenth of the start-up. Throws
-// ArtError naming a value that comes twice.
-std::set<std::string, std::less<>> elementIds(const std::string& text, const std::string& path) {
-    std::set<std::string, std::less<>> seen;
-    const std::size_t n = text.size();
-    for (std::size_t at = text.find("id"); at != std::string::npos; at = text.find("id", at + 1)) {
-        if (at == 0 || !isSpace(text[at - 1])) continue;
-        std::size_t i = at + 2;
-        while (i < n && isSpace(text[i])) ++i;
-        if (i >= n || text[i] != '=') continue;
-        ++i;
-        while (i < n && isSpace(text[i])) ++i;
-        if (i >= n || (text[i] != '"' && text[i] != '\'')) continue;
-        const std::size_t begin = i + 1;
-        const std::size_t end = text.find_first_of("\"'", begin);
-        if (end == std::string::npos) break;
-        const std::string_view id(text.data() + begin, end - begin);
-        if (!seen.emplace(id).second) {
-            throw ArtError(path + ": duplicate element id \"" + std::string(id) + "\"");
-        }
-        at = end;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) throw ArtError(path + ": art file not found");
+    // Not a folder, a device or a pipe, which would never end.
+    if (!fs::is_regular_file(status)) throw ArtError(path + ": not a file");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) throw ArtError(path + ": cannot be read");
+    if (size > ArtLibrary::kMaxFileBytes) {
+        throw ArtError(path + ": larger than " + std::to_string(ArtLibrary::kMaxFileBytes >> 20) +
+                       " MiB");
     }
-    return seen;
+    std::ifstream in(path, std::ios::binary);
+    std::string text(size, '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+        throw ArtError(path + ": cannot be read");
+    }
+    return text;
+}
+
+// What librsvg may be given: the screening of a file's text, which throws
+// ArtError when the text holds what art must not or an element id comes
+// twice. The ids view the text.
+SvgScreening screened(const std::string& text, const std::string& path) {
+    SvgScreening screening = screenSvg(text);
+    if (!screening.problem.empty()) throw ArtError(path + ": holds " + screening.problem);
+    std::set<std::string_view> seen;
+    for (const std::string_view id : screening.ids) {
+        if (!seen.insert(id).second)
+            throw ArtError(path + ": duplicate element id \"" + std::string(id) + "\"");
+    }
+    return screening;
+}
+
+std::set<std::string, std::less<>> screenedIds(const std::string& path) {
+    const std::string text = readFile(path);
+    const SvgScreening screening = screened(text, path);
+    return {screening.ids.begin(), screening.ids.end()};
+}
+
+bool withinExtent(const Rect& b) {
+    const double most = ArtAsset::kMaxExtent;
+    return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) &&
+           std::isfinite(b.height) && b.width >= 0 && b.height >= 0 && b.x >= -most &&
+           b.y >= -most && b.right() <= most && b.bottom() <= most;
+}
+
+// The pixels of a raster of `bounds` drawn whole at `scale`, margins included.
+struct RasterFrame {
+    Point origin;
+    double width, height;
+};
+
+RasterFrame frameAt(const Rect& b, double scale) {
+    const double margin = kMarginPixels / scale;
+    const Point origin{std::floor(b.x - margin), std::floor(b.y - margin)};
+    return {origin, std::ceil((b.right() + margin - origin.x) * scale),
+            std::ceil((b.bottom() + margin - origin.y) * scale)};
+}
+
+bool fitsKept(double width, double height) {
+    return width <= kMaxRasterSide && height <= kMaxRasterSide &&
+           width * height <= kMaxRasterPixels;
+}
+
+// The scale times `shrink`, but less than before whatever the rounding.
+double lowered(double scale, double shrink) {
+    return scale * std::min(shrink, 0.99);
 }
 
 }  // namespace
@@ -84,10 +141,10 @@ class ParsedDocuments {
 
 class SvgDocument {
   public:
-    // Reads the file and its element ids; throws ArtError when it is missing
-    // or an id comes twice.
+    // Reads and screens the file and keeps its element ids; throws ArtError
+    // when it cannot be read or screened() refuses it.
     SvgDocument(const std::string& path, std::shared_ptr<ParsedDocuments> parsed)
-        : path_(path), ids_(elementIds(readFile(path), path)), parsed_(std::move(parsed)) {}
+        : path_(path), ids_(screenedIds(path)), parsed_(std::move(parsed)) {}
     ~SvgDocument() {
         parsed_->forget(*this);
         unload();
@@ -143,10 +200,12 @@ class SvgDocument {
     }
 
   private:
-    // The parsed tree, parsed now if it is not kept.
+    // The parsed tree, parsed now if it is not kept. The file is screened
+    // again each time it is read: what librsvg reads is what was screened.
     RsvgHandle* loaded() {
         if (handle_ == nullptr) {
             const std::string text = readFile(path_);
+            screened(text, path_);
             GError* error = nullptr;
             handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()),
                                                 text.size(), &error);
@@ -201,7 +260,12 @@ Rect ArtAsset::bounds() const {
     if (!measured_) {
         measured_ = true;
         try {
-            bounds_ = document_->inkBounds(id_);
+            const Rect measured = document_->inkBounds(id_);
+            if (!withinExtent(measured)) {
+                throw ArtError(document_->path() + (id_.empty() ? "" : " #" + id_) +
+                               ": drawn beyond 1000000 units from its origin");
+            }
+            bounds_ = measured;
         } catch (const ArtError& e) {
             // Shown as nothing; the content tests measure every piece of art.
             debugLog(std::string("art: ") + e.what());
@@ -215,17 +279,12 @@ ArtAsset::~ArtAsset() {
 }
 
 Point ArtAsset::gridOrigin(double scale) const {
-    const double margin = kMarginPixels / scale;
-    const Rect b = bounds();
-    return {std::floor(b.x - margin), std::floor(b.y - margin)};
+    return frameAt(bounds(), scale).origin;
 }
 
 ArtAsset::PixelRect ArtAsset::wholeGrid(double scale) const {
-    const double margin = kMarginPixels / scale;
-    const Point origin = gridOrigin(scale);
-    const Rect b = bounds();
-    return {0, 0, static_cast<int>(std::ceil((b.right() + margin - origin.x) * scale)),
-            static_cast<int>(std::ceil((b.bottom() + margin - origin.y) * scale))};
+    const RasterFrame frame = frameAt(bounds(), scale);
+    return {0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
 }
 
 // Art wider or taller than the screen (backgrounds reaching past the design
@@ -244,10 +303,15 @@ ArtAsset::PixelRect ArtAsset::pieceShown(const Painter& painter, const Matrix& t
     const Rect seen = gridToScreen.inverted().mapRect({-kPieceMargin, -kPieceMargin,
                                                        screenWidth + 2.0 * kPieceMargin,
                                                        screenHeight + 2.0 * kPieceMargin});
+    // In doubles until clamped to the grid: a nearly flat transform sees
+    // far past it.
     const auto span = [](double from, double to, int size) {
-        const int first = std::max(0, static_cast<int>(std::floor(from / kPieceStep)) * kPieceStep);
-        const int last = std::min(size, static_cast<int>(std::ceil(to / kPieceStep)) * kPieceStep);
-        return std::pair{first, std::max(first, last)};
+        const double step = kPieceStep;
+        const double first =
+            std::clamp(std::floor(from / step) * step, 0.0, static_cast<double>(size));
+        const double last =
+            std::clamp(std::ceil(to / step) * step, first, static_cast<double>(size));
+        return std::pair{static_cast<int>(first), static_cast<int>(last)};
     };
     PixelRect piece = whole;
     if (wide) {
@@ -263,15 +327,37 @@ ArtAsset::PixelRect ArtAsset::pieceShown(const Painter& painter, const Matrix& t
     return piece.width > 0 && piece.height > 0 ? piece : whole;
 }
 
+// The scale asked for, or the largest below it at which the art's grid
+// stays within kMaxGridSide and the piece the screen shows fits a kept
+// raster.
+double ArtAsset::drawnScale(const Painter* painter, const Matrix& toScreen, double scale) const {
+    scale = std::max(scale, kMinScale);
+    const Rect b = bounds();
+    for (RasterFrame f = frameAt(b, scale); f.width > kMaxGridSide || f.height > kMaxGridSide;
+         f = frameAt(b, scale)) {
+        scale = lowered(scale, kMaxGridSide / std::max(f.width, f.height));
+    }
+    for (;;) {
+        const PixelRect piece =
+            painter != nullptr ? pieceShown(*painter, toScreen, scale) : wholeGrid(scale);
+        const double w = piece.width, h = piece.height;
+        if (fitsKept(w, h)) return scale;
+        scale = lowered(scale, std::min({kMaxRasterSide / w, kMaxRasterSide / h,
+                                         std::sqrt(kMaxRasterPixels / (w * h))}));
+    }
+}
+
 // The piece is cut from the whole picture drawn at once: drawn on its own,
 // cairo would shade some of its pixels a level differently. Only a picture
-// whose whole would take more than kWholeBytes is drawn piece by piece.
+// whose whole would be larger than cairo draws or kMaxWholePixels is drawn
+// piece by piece.
 std::unique_ptr<Raster> ArtAsset::render(double scale, const PixelRect& piece) const {
     const PixelRect whole = wholeGrid(scale);
     const Point origin = gridOrigin(scale);
     const bool cut = !(piece == whole);
-    const bool direct = cut && static_cast<double>(whole.width) * whole.height * 4 >
-                                   static_cast<double>(kWholeBytes);
+    const double wholeWidth = whole.width, wholeHeight = whole.height;
+    const bool direct = cut && (wholeWidth > kMaxWholeSide || wholeHeight > kMaxWholeSide ||
+                                wholeWidth * wholeHeight > kMaxWholePixels);
     const PixelRect drawn = direct ? piece : whole;
     cairo_surface_t* surface = Raster::newSurface(drawn.width, drawn.height);
     cairo_t* cr = cairo_create(surface);
@@ -301,19 +387,20 @@ const Raster& ArtAsset::rasterFor(const Painter& painter, const Matrix& toScreen
     const std::uint64_t frame = painter.frame();
     cache_->fitScreen(painter.screenWidth(), painter.screenHeight());
     cache_->noteUse(frame);
-    const PixelRect needed = pieceShown(painter, toScreen, scale);
+    const double drawn = drawnScale(&painter, toScreen, scale);
+    const PixelRect needed = pieceShown(painter, toScreen, drawn);
     std::ptrdiff_t grown = 0;
     const auto drop = [this, &grown](std::vector<Kept>::iterator at) {
         grown -= static_cast<std::ptrdiff_t>(at->raster->bytes());
         return rasters_.erase(at);
     };
-    auto kept = std::find_if(rasters_.begin(), rasters_.end(), [scale](const Kept& k) {
-        return std::abs(k.raster->scale() - scale) < 1e-6;
-    });
+    // Kept by the scale asked for, which a raster too large to make is drawn below.
+    auto kept = std::find_if(rasters_.begin(), rasters_.end(),
+                             [scale](const Kept& k) { return std::abs(k.asked - scale) < 1e-6; });
     if (kept != rasters_.end()) {
         const Raster& r = *kept->raster;
         const PixelRect held{r.offset().x, r.offset().y, r.pixelWidth(), r.pixelHeight()};
-        if (!held.holds(needed)) {
+        if (r.scale() != drawn || !held.holds(needed)) {
             drop(kept);
             kept = rasters_.end();
         }
@@ -321,7 +408,7 @@ const Raster& ArtAsset::rasterFor(const Painter& painter, const Matrix& toScreen
     if (kept == rasters_.end()) {
         // Art whose scale is animated would otherwise gather rasters without end.
         if (rasters_.size() >= kMaxRasters) drop(rasters_.begin());
-        rasters_.push_back({render(scale, needed), frame});
+        rasters_.push_back({scale, render(drawn, needed), frame});
         kept = rasters_.end() - 1;
         grown += static_cast<std::ptrdiff_t>(kept->raster->bytes());
     }
@@ -338,14 +425,15 @@ const Raster& ArtAsset::rasterFor(const Painter& painter, const Matrix& toScreen
 bool ArtAsset::covers(Point local) const {
     if (!bounds().contains(local)) return false;
     if (!hitMask_) {
-        const PixelRect whole = wholeGrid(1.0);
-        const auto drawn = std::find_if(rasters_.begin(), rasters_.end(), [&whole](const Kept& k) {
+        const double scale = drawnScale(nullptr, {}, 1.0);
+        const PixelRect whole = wholeGrid(scale);
+        const auto drawn = std::find_if(rasters_.begin(), rasters_.end(), [&](const Kept& k) {
             const Raster& r = *k.raster;
-            return std::abs(r.scale() - 1.0) < 1e-6 && r.offset() == PixelOffset{} &&
+            return r.scale() == scale && r.offset() == PixelOffset{} &&
                    r.pixelWidth() == whole.width && r.pixelHeight() == whole.height;
         });
         hitMask_ = std::make_unique<HitMask>(drawn != rasters_.end() ? *drawn->raster
-                                                                     : *render(1.0, whole));
+                                                                     : *render(scale, whole));
     }
     return hitMask_->covers(local);
 }
@@ -360,11 +448,11 @@ std::shared_ptr<const ArtAsset> ArtLibrary::get(const std::string& reference) {
     const std::size_t hash = reference.find('#');
     const std::string file = reference.substr(0, hash);
     const std::string id = hash == std::string::npos ? "" : reference.substr(hash + 1);
+    if (!staysBelowRoot(file)) throw ArtError("art file \"" + file + "\" is not below " + root_);
     auto& document = documents_[file];
     if (!document) {
         try {
-            document = std::make_shared<SvgDocument>((std::filesystem::path(root_) / file).string(),
-                                                     parsed_);
+            document = std::make_shared<SvgDocument>((fs::path(root_) / file).string(), parsed_);
         } catch (...) {
             documents_.erase(file);
             throw;

@@ -3,6 +3,7 @@
 // shows one.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -39,16 +40,22 @@ class ArtAsset {
     Rect bounds() const;
     // The art drawn at `scale` pixels per unit in `tint`, for a frame the
     // painter collects with the art at `toScreen`; made on first use. Art
-    // larger than the screen keeps only the piece the screen shows.
+    // larger than the screen keeps only the piece the screen shows; art whose
+    // raster would still be too large for one is drawn at a lower scale.
     const Raster& rasterFor(const Painter& painter, const Matrix& toScreen, double scale,
                             const ColorTint& tint) const;
-    // Whether the art covers the local point (drawn at 1 pixel per unit).
+    // Whether the art covers the local point (drawn at 1 pixel per unit, or
+    // fewer for art too large for one raster).
     bool covers(Point local) const;
     const std::string& name() const { return name_; }
+
+    // Art may reach this far from its origin, in units, as clip coordinates may.
+    static constexpr double kMaxExtent = 1e6;
 
   private:
     friend class RasterCache;
     struct Kept {
+        double asked = 0;  // the scale asked for, which a raster too large is drawn below
         std::unique_ptr<Raster> raster;
         std::uint64_t lastUse = 0;
     };
@@ -64,6 +71,9 @@ class ArtAsset {
     Point gridOrigin(double scale) const;
     PixelRect wholeGrid(double scale) const;
     PixelRect pieceShown(const Painter& painter, const Matrix& toScreen, double scale) const;
+    // The scale a raster asked for at `scale` is drawn at: lower for art too
+    // large for one (whole, without a painter).
+    double drawnScale(const Painter* painter, const Matrix& toScreen, double scale) const;
     std::unique_ptr<Raster> render(double scale, const PixelRect& piece) const;
 
     std::shared_ptr<SvgDocument> document_;
@@ -77,13 +87,20 @@ class ArtAsset {
 };
 
 // Finds art by path below a root directory ("path/file.svg" or "path/file.svg#id").
+// Art is read from files below the root only, of at most kMaxFileBytes, and
+// reads nothing else: references in a document to other files or addresses
+// are not followed.
 class ArtLibrary {
   public:
+    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
     explicit ArtLibrary(std::string root);
-    // Throws ArtError naming the file when it is missing, has a duplicate
-    // element id or lacks the id asked for. librsvg parses the file when its
-    // art is first measured or drawn; art it cannot parse or measure is
-    // reported in the debug log and shows nothing.
+    // Throws ArtError naming the file when it is missing, outside the root,
+    // not a file, too large, holds what the screening refuses, has a
+    // duplicate element id or lacks the id asked for. librsvg parses the
+    // file when its art is first measured or drawn; art it cannot parse,
+    // or that is drawn beyond ArtAsset::kMaxExtent, is reported in the debug
+    // log and shows nothing.
     std::shared_ptr<const ArtAsset> get(const std::string& reference);
     const std::string& root() const { return root_; }
     RasterCache& cache() { return *cache_; }

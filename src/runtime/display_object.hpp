@@ -5,6 +5,7 @@
 // Objects live in shared_ptrs held by their parent container.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,23 @@ class Stage;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   public:
-    DisplayObject() = default;
+    DisplayObject() {
+        ++live_;
+        touchDown_.countLiveIn(&listeners_[0]);
+        touchMove_.countLiveIn(&listeners_[1]);
+        touchUp_.countLiveIn(&listeners_[2]);
+    }
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
-    virtual ~DisplayObject() = default;
+    virtual ~DisplayObject() { --live_; }
+
+    // Display objects in existence, on a display list or not: the soak's
+    // check that scenes and popups give back every object they made.
+    static std::size_t liveCount() { return live_; }
+    // Touch handlers of that phase on display objects other than the stage.
+    static std::size_t touchListeners(TouchPhase phase) {
+        return listeners_[static_cast<std::size_t>(phase)];
+    }
 
     double x = 0;
     double y = 0;
@@ -91,6 +105,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   private:
     friend class Container;
     friend class Stage;
+    // One thread runs the core, so plain counts will do.
+    static inline std::size_t live_ = 0;
+    static inline std::size_t listeners_[3] = {0, 0, 0};
     std::string name_;
     Container* parent_ = nullptr;
     HandlerList<const TouchEvent&> touchDown_;

@@ -48,7 +48,9 @@ struct Matrix {
     static Matrix fromTransform(double x, double y, double scaleX, double scaleY,
                                 double rotationDegrees) {
         const double r = rotationDegrees * M_PI / 180.0;
-        const double cs = std::cos(r), sn = std::sin(r);
+        // Most objects are not turned; sin(0) and cos(0) are exact, so
+        // skipping them changes nothing but the cost of every hit test.
+        const double cs = r == 0 ? 1.0 : std::cos(r), sn = r == 0 ? r : std::sin(r);
         return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
     }
     // The transform that applies `inner` first, then this.

@@ -46,6 +46,19 @@ class HandlerKey {
 template <class... Args>
 class HandlerList {
   public:
+    HandlerList() = default;
+    // A list that counts its handlers elsewhere is not copied.
+    HandlerList(const HandlerList& other) : entries_(other.entries_), attached_(other.attached_) {}
+    HandlerList& operator=(const HandlerList&) = delete;
+    ~HandlerList() {
+        if (counter_ != nullptr) *counter_ -= size();
+    }
+
+    // Keeps `*counter` raised by this list's live handlers, for an owner of
+    // many lists that must know cheaply whether any of them has one. Set
+    // while the list is empty; null stops the counting.
+    void countLiveIn(std::size_t* counter) { counter_ = counter; }
+
     template <class Owner>
     void attach(Owner* owner, void (Owner::*method)(Args...)) {
         attach(HandlerKey::of(owner, method),
@@ -57,6 +70,7 @@ class HandlerList {
         // running, so new handlers wait in `attached_` until the list is idle.
         (busy_ > 0 ? attached_ : entries_).push_back({key, std::move(fn), true});
         if (busy_ > 0) dirty_ = true;
+        if (counter_ != nullptr) ++*counter_;
     }
 
     template <class Owner>
@@ -130,6 +144,7 @@ class HandlerList {
     void kill(Entry& e) {
         e.alive = false;
         dirty_ = true;
+        if (counter_ != nullptr) --*counter_;
     }
     void compactIfIdle() {
         if (busy_ > 0 || !dirty_) return;
@@ -145,6 +160,7 @@ class HandlerList {
     std::vector<Entry> attached_;
     int busy_ = 0;
     bool dirty_ = false;
+    std::size_t* counter_ = nullptr;
 };
 
 }  // namespace kelvorn

@@ -11,6 +11,10 @@ bool Stage::shapeUnder(DisplayObject& object, Point local) {
 Stage::Stage(const platform::Clock& clock) : clock_(clock), timers_(clock) {
     entered_.reserve(256);
     bubble_.reserve(32);
+    // The stage's own handlers always run; only the others decide whether
+    // a touch needs its target found.
+    for (const TouchPhase phase : {TouchPhase::Down, TouchPhase::Move, TouchPhase::Up})
+        touchHandlers(phase).countLiveIn(nullptr);
 }
 
 void Stage::tick() {
@@ -75,10 +79,22 @@ DisplayObject* Stage::findTarget(Container& container, Point stagePoint, const M
     return nullptr;
 }
 
+TouchTarget::operator DisplayObject*() const {
+    if (stage_ != nullptr) {
+        object_ = stage_->touchTarget({stageX_, stageY_});
+        stage_ = nullptr;
+    }
+    return object_;
+}
+
 void Stage::touch(TouchPhase phase, int pointerId, double stageX, double stageY) {
-    DisplayObject* target = touchTarget({stageX, stageY});
+    // With no object listening, the touch goes to the stage's handlers alone.
+    const bool objectsListen = DisplayObject::touchListeners(phase) > 0;
+    const TouchTarget target = objectsListen ? TouchTarget(touchTarget({stageX, stageY}))
+                                             : TouchTarget(*this, stageX, stageY);
     // Handlers may remove objects from the list; keep the chain alive.
-    for (DisplayObject* o = target; o != nullptr && o != this; o = o->parent()) {
+    DisplayObject* const first = objectsListen ? static_cast<DisplayObject*>(target) : nullptr;
+    for (DisplayObject* o = first; o != nullptr && o != this; o = o->parent()) {
         bubble_.emplace_back(o, o->weak_from_this().lock());
     }
     TouchEvent event{phase, pointerId, stageX, stageY, target, nullptr, false};

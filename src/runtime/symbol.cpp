@@ -487,33 +487,51 @@ void SymbolLibrary::checkNesting() const {
         const Symbol* symbol;
         std::size_t next = 0;  // the placement to look at next
     };
-    std::unordered_map<const Symbol*, int> depth;  // of the symbols done
-    std::unordered_set<const Symbol*> open;        // on the path now
+    // Of the symbols done: how deep their clips nest and how many objects a
+    // clip of them makes, counted up to one past the bound.
+    struct Extent {
+        int depth;
+        std::size_t objects;
+    };
+    std::unordered_map<const Symbol*, Extent> done;
+    std::unordered_set<const Symbol*> open;  // on the path now
     std::vector<Step> path;
     const auto at = [](const Symbol& s, const Placement& p) {
         return s.file + ":" + std::to_string(p.line);
     };
+    const auto fail = [](const Symbol& s, const std::string& what) {
+        throw SymbolError(s.file + ":" + std::to_string(s.line) + ": symbol " + s.name + ": " +
+                          what);
+    };
     for (const std::string& name : names()) {
         const Symbol* root = &symbols_.at(name);
-        if (depth.count(root) != 0) continue;
+        if (done.count(root) != 0) continue;
         path.push_back({root});
         open.insert(root);
         while (!path.empty()) {
             Step& step = path.back();
             const std::vector<Placement>& placements = step.symbol->placements;
             if (step.next == placements.size()) {
-                int deepest = 1;
+                Extent extent{1, 1};
                 for (const Placement& p : placements) {
-                    if (p.kind == ContentKind::Clip)
-                        deepest = std::max(deepest, 1 + depth.at(&symbols_.at(p.source)));
+                    if (p.kind != ContentKind::Clip) {
+                        ++extent.objects;
+                        continue;
+                    }
+                    const Extent& inner = done.at(&symbols_.at(p.source));
+                    extent.depth = std::max(extent.depth, 1 + inner.depth);
+                    extent.objects = std::min(extent.objects + inner.objects, kMaxObjects + 1);
                 }
-                if (deepest > kMaxNesting) {
-                    throw SymbolError(step.symbol->file + ":" + std::to_string(step.symbol->line) +
-                                      ": symbol " + step.symbol->name + ": clips nest " +
-                                      std::to_string(deepest) + " deep in it (at most " +
-                                      std::to_string(kMaxNesting) + ")");
+                if (extent.depth > kMaxNesting) {
+                    fail(*step.symbol, "clips nest " + std::to_string(extent.depth) +
+                                           " deep in it (at most " + std::to_string(kMaxNesting) +
+                                           ")");
                 }
-                depth[step.symbol] = deepest;
+                if (extent.objects > kMaxObjects) {
+                    fail(*step.symbol, "a clip of it makes more than " +
+                                           std::to_string(kMaxObjects) + " display objects");
+                }
+                done.emplace(step.symbol, extent);
                 open.erase(step.symbol);
                 path.pop_back();
                 continue;
@@ -533,7 +551,7 @@ void SymbolLibrary::checkNesting() const {
                 throw SymbolError(at(*step.symbol, p) + ": symbol " + step.symbol->name +
                                   ": contains itself: " + cycle + inner->name);
             }
-            if (depth.count(inner) == 0) {
+            if (done.count(inner) == 0) {
                 path.push_back({inner});
                 open.insert(inner);
             }

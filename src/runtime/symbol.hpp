@@ -97,11 +97,16 @@ class SymbolLibrary {
     // A file may hold at most kMaxFileBytes.
     void loadDirectory(const std::string& directory, const std::string& artRoot);
     // Checks references between symbols: every nested clip names a known
-    // symbol, no symbol contains itself (directly or through others), and
-    // clips nest at most kMaxNesting deep. parse() callers call it after the
-    // last file.
+    // symbol, no symbol contains itself (directly or through others), clips
+    // nest at most kMaxNesting deep, and a clip of any symbol makes at most
+    // kMaxObjects display objects (itself and all it places on any frame,
+    // nested clips with all theirs). parse() callers call it after the last
+    // file.
     void link() const;
     static constexpr int kMaxNesting = 32;
+    // Some twenty times the largest scene; a few symbols each placing two of
+    // the next would otherwise make billions.
+    static constexpr std::size_t kMaxObjects = 200'000;
     static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
     const Symbol* find(std::string_view name) const;

@@ -73,6 +73,10 @@ WavInfo readWavInfo(const std::string& path) {
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
     if (ec || !in) throw WavError("cannot be read");
+    return readWavInfo(in, size);
+}
+
+WavInfo readWavInfo(std::istream& in, std::uintmax_t size) {
     if (size > kMaxWavBytes) throw WavError("larger than 32 MiB");
     unsigned char riff[12];
     if (size < 12 || !in.read(reinterpret_cast<char*>(riff), 12) ||

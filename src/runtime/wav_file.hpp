@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 
@@ -27,5 +28,7 @@ constexpr std::uintmax_t kMaxWavBytes = 32u << 20;
 
 // Reads and checks the file's format. Throws WavError.
 WavInfo readWavInfo(const std::string& path);
+// The same for the `size` bytes of a file open in `in`.
+WavInfo readWavInfo(std::istream& in, std::uintmax_t size);
 
 }  // namespace kelvorn

@@ -69,6 +69,16 @@ Record newRecord() {
     return Record{{std::string(keys::savelastIterator), Value(1)}};
 }
 
+// Sets a key the record nearly always holds already without making its
+// name anew: a flush sets two, up to 72 times a second.
+void setKey(Record& record, std::string_view key, Value value) {
+    if (const auto found = record.find(key); found != record.end()) {
+        found->second = std::move(value);
+    } else {
+        record.emplace(std::string(key), std::move(value));
+    }
+}
+
 // Copies every key of the source over the target's keys of the same name.
 // Values are copied whole (arrays element by element); "other" objects are
 // shared, as the value type does.
@@ -474,11 +484,12 @@ void MyFileObject::deleteMergedReserves() {
 
 bool MyFileObject::writePrimary(Durability durability) {
     auto& storage = *run().storage;
-    data.insert_or_assign(std::string(keys::used_mfo_version_no_logx), Value(kVersion));
+    setKey(data, keys::used_mfo_version_no_logx, Value(kVersion));
     // The bytes are the whole copy: nothing of the record is shared with them.
-    const auto bytes = encodeRecordFile(data);
-    const auto error = durability == Durability::Synced ? storage.write(files_.prim, bytes)
-                                                        : storage.writeUnsynced(files_.prim, bytes);
+    encodeRecordFileInto(data, primaryBytes_);
+    const auto error = durability == Durability::Synced
+                           ? storage.write(files_.prim, primaryBytes_)
+                           : storage.writeUnsynced(files_.prim, primaryBytes_);
     if (error == platform::StorageError::CloseFailed) {
         switchOnLessMemory("the file " + files_.prim + " would not close");
     }
@@ -518,7 +529,7 @@ bool MyFileObject::flush() {
     // The counter is stored as a 32-bit int; at its top it stays there, so
     // that it never wraps round to a value older than every copy.
     if (loadedIterator_ < std::numeric_limits<std::int32_t>::max()) ++loadedIterator_;
-    data.insert_or_assign(std::string(keys::savelastIterator), Value(loadedIterator_));
+    setKey(data, keys::savelastIterator, Value(loadedIterator_));
     dirty_ = true;
     const bool written = writePrimary(Durability::Cached);
     if (written && !reservesToDelete_.empty()) reservesFlushed_ = true;

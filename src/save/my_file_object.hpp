@@ -154,6 +154,9 @@ class MyFileObject {
     std::vector<std::string> reservesToDelete_;
     bool reservesFlushed_ = false;
 
+    // The primary copy's bytes, encoded into the same buffer at every flush.
+    platform::Bytes primaryBytes_;
+
     // Durable checkpoints.
     bool dirty_ = false;
     std::optional<double> lastCheckpointMs_;

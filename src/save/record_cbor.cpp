@@ -99,16 +99,19 @@ class Encoder {
 }  // namespace
 
 platform::Bytes encodeRecord(const Record& record) {
-    platform::Bytes out(16 * record.size() + 16);
-    {
-        Encoder encoder(out);
-        encoder.head(5, record.size());
-        for (const auto& [key, value] : record) {
-            encoder.text(key);
-            encoder.value(value);
-        }
-    }
+    platform::Bytes out;
+    encodeRecordInto(record, out);
     return out;
+}
+
+void encodeRecordInto(const Record& record, platform::Bytes& out) {
+    out.resize(std::max(out.capacity(), 16 * record.size() + 16));
+    Encoder encoder(out);
+    encoder.head(5, record.size());
+    for (const auto& [key, value] : record) {
+        encoder.text(key);
+        encoder.value(value);
+    }
 }
 
 platform::Bytes encodeValue(const Value& value) {

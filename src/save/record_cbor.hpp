@@ -17,6 +17,9 @@
 namespace kelvorn::save {
 
 platform::Bytes encodeRecord(const Record& record);
+// The same bytes, written over `out`: a buffer used again for every flush
+// keeps its capacity, so a flush allocates nothing.
+void encodeRecordInto(const Record& record, platform::Bytes& out);
 platform::Bytes encodeValue(const Value& value);
 
 enum class DecodeError {

@@ -26,12 +26,17 @@ std::uint64_t sealedChecksum(const platform::Bytes& bytes) {
 }  // namespace
 
 platform::Bytes encodeRecordFile(const Record& record) {
-    auto bytes = encodeRecord(record);
+    platform::Bytes bytes;
+    encodeRecordFileInto(record, bytes);
+    return bytes;
+}
+
+void encodeRecordFileInto(const Record& record, platform::Bytes& bytes) {
+    encodeRecordInto(record, bytes);
     const std::uint64_t checksum = checksumOf(bytes);
     bytes.insert(bytes.end(), kSealMarker.begin(), kSealMarker.end());
     for (int shift = 56; shift >= 0; shift -= 8)
         bytes.push_back(static_cast<std::uint8_t>(checksum >> shift));
-    return bytes;
 }
 
 DecodedRecord decodeRecordFile(const platform::Bytes& bytes) {

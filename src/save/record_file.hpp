@@ -16,6 +16,8 @@
 namespace kelvorn::save {
 
 platform::Bytes encodeRecordFile(const Record& record);
+// The same bytes, written over `out` (see encodeRecordInto).
+void encodeRecordFileInto(const Record& record, platform::Bytes& out);
 // A file whose seal does not match its map is Damaged; one that is cut off
 // inside the map, an EndOfFile.
 DecodedRecord decodeRecordFile(const platform::Bytes& bytes);

@@ -53,11 +53,12 @@ Main::Main(GameContext context)
     // 7. Screen fitting.
     fit = ScreenFit::of(p.device);
     // 8.-10. The ad objects.
-    ad_zengamen =
-        std::make_shared<AdZengamen>(*this, context_.domain, settings::appID, settings::vNo);
+    ad_zengamen = std::make_shared<Zengamen>(*this, adScreen(), context_.domain, settings::appID,
+                                             settings::vNo);
     addChild(ad_zengamen);
-    ad_fotter =
-        std::make_unique<Ad>(*this, adUrl(context_.domain, "/ad/kelvorn/kelvorn_fotter.php"), 7);
+    ad_fotter = std::make_unique<Ad>(*this, adScreen(),
+                                     adUrl(context_.domain, "/ad/kelvorn/kelvorn_fotter.php"), 7,
+                                     "ad_fotter");
     ad_fotter->_setDisplayFotter(40);
     interAdMC = std::make_shared<InterAdMC>(
         *this, adUrl(context_.domain, "/ad/kelvorn/kelvorn_600_500.php"));
@@ -68,8 +69,9 @@ Main::Main(GameContext context)
     // 12. Ambient audio on iOS.
     if (onIOS()) p.audio.setAmbientMode(true);
     // 13. The promotion overlay.
-    ad_appJisha =
-        std::make_shared<AdAppJisha>(*this, context_.domain, settings::appID, settings::vNo, 1);
+    ad_appJisha = std::make_shared<Appjisha>(
+        *this, adScreen(), context_.domain, settings::appID, settings::vNo, 1,
+        library().newClip("JishaH"), library().newClip("JishaC"), library().newClip("JishaM"));
     addChild(ad_appJisha);
     // The store's durable checkpoints ride on the frame notice.
     stage().onEnterFrame().attach(this, &Main::onFrame);
@@ -80,6 +82,12 @@ Main::Main(GameContext context)
 Main::~Main() {
     stage().onEnterFrame().detachOwner(this);
     platform().lifecycle.setHandlers({});
+}
+
+AdScreen Main::adScreen() {
+    platform::Platform& p = platform();
+    return {p.webViews, p.browser, stage().timers(),
+            p.clock,    p.device,  p.notifications.appDescriptor()};
 }
 
 bool Main::onIOS() const {
@@ -316,12 +324,11 @@ void Main::_onActivate() {
     if (last != 0 && p.clock.unixSeconds() - last >= 60 * 15) {
         infoDialogFlg = 0;
         interAdMC->interCnt = 0;
-        if (ad_zengamen->adRunning()) ad_zengamen->stopAd();
-        if (ad_appJisha->adRunning()) ad_appJisha->stopAd();
+        takeDownOverlays();
         gameToTitle();
         return;
     }
-    if (ad_zengamen->adRunning() || ad_appJisha->adRunning()) return;
+    if (overlayRunning()) return;
     if (startScene) {
         ad_active_all();
     } else if (gameScene2) {
@@ -333,6 +340,21 @@ void Main::_onActivate() {
     } else if (gameScene1 || gameScene3) {
         interAdMC->_start();
     }
+}
+
+void Main::takeDownOverlays() {
+    if (ad_zengamen->adZengamen->StartFlg == 1) {
+        ad_zengamen->adZengamen->_stop();
+        ad_zengamen->x = Zengamen::PARKED;
+    }
+    if (ad_appJisha->adZengamen->StartFlg == 1) {
+        ad_appJisha->adZengamen->_stop();
+        ad_appJisha->x = Appjisha::PARKED;
+    }
+}
+
+bool Main::overlayRunning() const {
+    return ad_zengamen->adZengamen->StartFlg == 1 || ad_appJisha->adZengamen->StartFlg == 1;
 }
 
 void Main::_onExit() {

@@ -11,9 +11,12 @@
 #include <memory>
 #include <optional>
 
+#include "ads/appjisha.hpp"
 #include "ads/inter_ad_mc.hpp"
+#include "ads/zengamen.hpp"
 #include "common/ad.hpp"
-#include "common/overlay_ad.hpp"
+#include "common/ad_owner.hpp"
+#include "common/ad_screen.hpp"
 #include "net/nx_push_ios.hpp"
 #include "runtime/container.hpp"
 #include "runtime/library.hpp"
@@ -47,7 +50,7 @@ struct GameContext {
 // Makes game scene n (1 grinding, 2 harvest, 3 kneading).
 using SceneMaker = std::function<std::shared_ptr<Scene>(int sceneNo, Main& main)>;
 
-class Main : public Container {
+class Main : public Container, public AdOwner {
   public:
     // Runs the whole start-up; the title is the current scene afterwards.
     explicit Main(GameContext context);
@@ -63,8 +66,8 @@ class Main : public Container {
     void soundSet(int chudan = 0);
 
     // Ad hooks.
-    void callBackAdOK(int AdNo);
-    void callBackAdNG(int AdNo);
+    void callBackAdOK(int AdNo) override;
+    void callBackAdNG(int AdNo) override;
     void call_zengamen_ok() { ad_chudan_all(); }
     void call_zengamen_ng() { ad_active_all(); }
     void call_zengamen_stop(int) { ad_active_all(); }
@@ -85,6 +88,9 @@ class Main : public Container {
     Stage& stage() { return context_.stage; }
     platform::Platform& platform() { return context_.platform; }
     const GameContext& context() const { return context_; }
+    // What the web-view ads are made on: the platform's web views and
+    // browser, the stage's timers, the screen and the app descriptor.
+    AdScreen adScreen();
     // The current scene (never null after start-up).
     Scene* currentScene() const;
 
@@ -96,7 +102,6 @@ class Main : public Container {
     int nowSceneNo = 0;
     std::shared_ptr<StartScene> startScene;
     std::shared_ptr<Scene> gameScene1, gameScene2, gameScene3;
-    int chudanFlg = 0;
     int fps = 24;
     int fpsCnt = 0;
     double fpsCheckTime = 0;
@@ -110,8 +115,8 @@ class Main : public Container {
     Sounds sounds;
 
     std::unique_ptr<Ad> ad_fotter;
-    std::shared_ptr<AdZengamen> ad_zengamen;
-    std::shared_ptr<AdAppJisha> ad_appJisha;
+    std::shared_ptr<Zengamen> ad_zengamen;
+    std::shared_ptr<Appjisha> ad_appJisha;
     std::shared_ptr<InterAdMC> interAdMC;
     std::unique_ptr<NxPushIOS> push;
 
@@ -126,6 +131,9 @@ class Main : public Container {
     void showGameScene(int gameNum);
     void startGate();
     void titleSideEffects();
+    // Stops an overlay's page that is wanted on screen and moves the overlay off it.
+    void takeDownOverlays();
+    bool overlayRunning() const;
     bool onIOS() const;
     void onFrame();
     std::shared_ptr<Scene>& gameSlot(int gameNum);

@@ -14,5 +14,10 @@ inline constexpr const char* appName = "kelvorn";
 inline constexpr const char* vNo = "2.0.0";
 inline constexpr const char* push_app_id = "jp.kelvorn.kelvorn";
 inline constexpr const char* push_client_id = "1";
+// The ad network that serves into our ad pages. Its click addresses carry
+// this marker and may run through the ad's own web view; its home page (under
+// either scheme) never counts as one of them.
+inline constexpr const char* adNetworkMarker = "adnet-click";
+inline constexpr const char* adNetworkHome = "adnet.example/";
 
 }  // namespace kelvorn::game::settings

@@ -10,8 +10,8 @@
 #include "platform/headless/driver/game_session.hpp"
 #include "platform/storage/directory_storage.hpp"
 #include "save/keys.hpp"
-#include "service_process.hpp"
 #include "support/loopback.hpp"
+#include "support/service_process.hpp"
 
 namespace kelvorn::testing {
 namespace {

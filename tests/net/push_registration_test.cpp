@@ -9,7 +9,7 @@
 #include "platform/headless/device_profiles.hpp"
 #include "platform/headless/driver/game_session.hpp"
 #include "platform/headless/headless_services.hpp"
-#include "service_process.hpp"
+#include "support/service_process.hpp"
 
 namespace kelvorn::testing {
 namespace {

@@ -86,11 +86,26 @@ std::string chainOf(int n) {
     return text;
 }
 
+// Symbols D0 ... D(n-1), each placing two of the next: 2^n - 1 objects in D0.
+std::string doublingOf(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        text += "symbol D" + std::to_string(i) + "\n";
+        if (i + 1 < n) {
+            const std::string next = "D" + std::to_string(i + 1);
+            text += "clip left " + next + "\nclip right " + next + "\n";
+        }
+        text += "end\n";
+    }
+    return text;
+}
+
 TEST(SymbolFile, ClipsSharedByManyAreNoCycleAndMayNestThirtyTwoDeep) {
     SymbolLibrary lib;
     lib.parse("symbol A\nclip b B\nclip c C\nend\nsymbol B\nclip c C\nend\nsymbol C\nend\n",
               "shared.clip");
     lib.parse(chainOf(SymbolLibrary::kMaxNesting), "chain.clip");
+    lib.parse(doublingOf(17), "doubling.clip");
     // One name may stand on frames apart, declared in any order; unnamed
     // children overlap freely.
     lib.parse(
@@ -153,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "broken.clip:9: symbol C: contains itself: A (broken.clip:2) > B (broken.clip:6) "
                 "> C (broken.clip:9) > A"},
         BadFile{chainOf(SymbolLibrary::kMaxNesting + 1),
-                "broken.clip:1: symbol S0: clips nest 33 deep in it (at most 32)"}));
+                "broken.clip:1: symbol S0: clips nest 33 deep in it (at most 32)"},
+        BadFile{doublingOf(18),
+                "broken.clip:1: symbol D0: a clip of it makes more than 200000 display objects"}));
 
 }  // namespace
 }  // namespace kelvorn

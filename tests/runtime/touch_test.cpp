@@ -99,5 +99,43 @@ TEST_F(TouchFixture, AHandlerMayRemoveItsTargetAndStopPropagation) {
     EXPECT_EQ(holder->numChildren(), 0u);
 }
 
+// Moves, as a rule, are heard by the stage alone: it finds their target
+// only when a handler asks, and must still find the same one.
+TEST_F(TouchFixture, AMoveHeardOnlyByTheStageStillNamesItsTarget) {
+    auto back = layer("back");
+    back->addChild(square("low", 0));
+    stage.addChild(back);
+    stage.setName("stage");
+    std::vector<std::string> moves;
+    const auto listenToMoves = [&](DisplayObject& o) {
+        o.onTouchMove().attach(HandlerKey::of(&o), [&moves, &o](const TouchEvent& e) {
+            moves.push_back(o.name() + "<-" + e.target->name());
+        });
+    };
+    listenToMoves(stage);
+    stage.touch(TouchPhase::Move, 0, 5, 5);
+    stage.touch(TouchPhase::Move, 0, 300, 300);
+    EXPECT_EQ(moves, (std::vector<std::string>{"stage<-low", "stage<-stage"}));
+
+    // Once an object listens, moves bubble through it again; once it stops
+    // listening (or is gone), the stage hears them alone.
+    moves.clear();
+    {
+        auto front = square("high", 0);
+        stage.addChild(front);
+        listenToMoves(*front);
+        EXPECT_EQ(DisplayObject::touchListeners(TouchPhase::Move), 1u);
+        stage.touch(TouchPhase::Move, 0, 5, 5);
+        front->onTouchMove().detachOwner(front.get());
+        stage.touch(TouchPhase::Move, 0, 5, 5);
+        listenToMoves(*front);
+        stage.removeChild(*front);
+    }
+    EXPECT_EQ(DisplayObject::touchListeners(TouchPhase::Move), 0u);
+    stage.touch(TouchPhase::Move, 0, 5, 5);
+    EXPECT_EQ(moves,
+              (std::vector<std::string>{"high<-high", "stage<-high", "stage<-high", "stage<-low"}));
+}
+
 }  // namespace
 }  // namespace kelvorn

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "save/record_file.hpp"
+
 namespace kelvorn::save {
 namespace {
 
@@ -25,6 +27,22 @@ Record everyKind() {
         {"nested", Array{1, 2.5, "x", nullptr, Array{Array{}, Array{-7}}}},
         {"used_mfo_version_no_logx", "1.0.6"},
     };
+}
+
+// A flush encodes into the buffer of the last one, which may be longer.
+TEST(RecordCbor, EncodingIntoAUsedBufferGivesTheSameBytes) {
+    Record large = everyKind();
+    for (int i = 0; i < 300; ++i) large["item" + std::to_string(i)] = i * 1.5;
+    const Record small{{"konaRyou", 12.5}};
+    platform::Bytes buffer;
+    encodeRecordInto(large, buffer);
+    EXPECT_EQ(buffer, encodeRecord(large));
+    encodeRecordInto(small, buffer);
+    EXPECT_EQ(buffer, encodeRecord(small));
+    encodeRecordFileInto(large, buffer);
+    encodeRecordFileInto(small, buffer);
+    EXPECT_EQ(buffer, encodeRecordFile(small));
+    EXPECT_EQ(decodeRecordFile(buffer).record, small);
 }
 
 TEST(RecordCbor, EveryValueKindReadsBackUnchanged) {

@@ -12,71 +12,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "child_process.hpp"
+#include "program.hpp"
 #include "raw_connection.hpp"
 #include "service_fixture.hpp"
 #include "temp_dir.hpp"
 
 namespace kelvorn::service::test {
 namespace {
-
-const std::string kBinary = KELVORN_SERVICE_BINARY;
-
-// Runs the program and collects its standard output until it ends, or
-// reads just the first line while it keeps running.
-class Program {
-  public:
-    // Standard error goes to the file `errors`, or nowhere.
-    explicit Program(std::vector<std::string> args, const std::string& errors = "/dev/null") {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-        args.insert(args.begin(), kBinary);
-        const int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        pid_ = spawn({args, fds[1], errorFd, std::nullopt, true});
-        close(fds[1]);
-        close(errorFd);
-        out_ = fds[0];
-    }
-    ~Program() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitForExit(pid_);
-        }
-        close(out_);
-    }
-
-    // The next line, waiting at most a minute for it; nothing at the end.
-    std::optional<std::string> line() {
-        std::string text;
-        char c = 0;
-        while (true) {
-            pollfd ready{out_, POLLIN, 0};
-            if (poll(&ready, 1, 60'000) <= 0 || read(out_, &c, 1) != 1) {
-                return text.empty() ? std::nullopt : std::optional(text);
-            }
-            if (c == '\n') return text;
-            text += c;
-        }
-    }
-    std::string rest() {
-        std::string text;
-        for (auto next = line(); next; next = line()) text += *next + "\n";
-        return text;
-    }
-    int signalAndWait(int signal) {
-        kill(pid_, signal);
-        return exitCode();
-    }
-    int exitCode() {
-        const int code = waitForExitWithin(pid_, std::chrono::seconds(60));
-        pid_ = -1;
-        return code;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
 
 TEST(ServiceBinary, PrintsItsPortsFirstRecordsAndReportsStats) {
     TempDir temp;
@@ -176,6 +118,28 @@ TEST(ServiceBinary, VerboseLogsOneShortenedPrintableLinePerRequestAndNeverAToken
     }
 }
 
+// Behind a reverse proxy the service listens where the proxy reaches it;
+// any address of 127.0.0.0/8 shows that both listeners take the one given
+// and no longer the default.
+TEST(ServiceBinary, BindsBothListenersToTheAddressGiven) {
+    TempDir temp;
+    Program service({"--bind", "127.0.0.2", "--port", "0", "--push-port", "0", "--db",
+                     (temp.path() / "bind.db").string()});
+    const Ports ports = readPorts(service);
+    ASSERT_GT(ports.port, 0);
+    const auto page = httplib::Client("127.0.0.2", ports.port).Get(kFooterPath + "?" + kPageQuery);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    const auto regist =
+        httplib::Client("127.0.0.2", ports.push).Get(kRegistPath + "?" + kRegistQuery);
+    ASSERT_TRUE(regist);
+    EXPECT_EQ(regist->status, 200);
+    for (const int port : {ports.port, ports.push}) {
+        EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get(kFooterPath + "?" + kPageQuery));
+    }
+    EXPECT_EQ(service.signalAndWait(SIGTERM), 0);
+}
+
 TEST(ServiceBinary, HelpAndBadFlags) {
     const struct {
         std::vector<std::string> args;
@@ -186,6 +150,10 @@ TEST(ServiceBinary, HelpAndBadFlags) {
         {{"--fault", "slow:no-slash"}, false},
         {{"--no-ad-version", "2.0.0'--"}, false},
         {{"--port", "70000"}, false},
+        {{"--bind", "localhost"}, false},
+        {{"--bind", "127.0.0"}, false},
+        {{"--bind", "::1/128"}, false},
+        {{"--batch-rows", "0"}, false},
         {{"--unknown"}, false},
     };
     for (const auto& c : cases) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "backend.hpp"
+#include "service/sqlite_store.hpp"
 #include "service/store.hpp"
 
 namespace kelvorn::service::test {
@@ -49,7 +51,7 @@ TEST_P(StoreTest, ListsTheLatestRowsOldestFirstAndCountsThemAll) {
 }
 
 // The service refuses such values long before the store, but the store must
-// hold anything it is given as data, never as SQL.
+// hold anything it is given as data, never as SQL, and in the order given.
 TEST_P(StoreTest, StoresSqlMetacharactersVerbatim) {
     const auto store = openStore(address());
     store->recordInstall({1, 7, 2});
@@ -60,10 +62,19 @@ TEST_P(StoreTest, StoresSqlMetacharactersVerbatim) {
         "$1 ?1 ? :name @p",
         "\\'; SELECT pg_sleep(5); --",
         "日本語'テキスト\"",
+        // What an array of values would be spelt with.
+        "{\"a\",\"b\"}",
+        "\\\"",
+        "NULL",
+        "",
+        " , ",
     };
+    // All in one batch, as the writer hands them over.
+    Rows rows;
     for (const auto& attempt : attempts) {
-        store->recordRegistration({2, attempt, attempt, attempt, attempt});
+        rows.registrations.push_back({2, attempt, attempt, attempt, attempt});
     }
+    store->record(rows);
     const Recorded recorded = store->recorded(100);
     EXPECT_EQ(recorded.installCount, 1);
     ASSERT_EQ(recorded.recentRegistrations.size(), std::size(attempts));
@@ -103,6 +114,47 @@ TEST(SqliteStore, UsesWalMode) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+// Commits of one row each, as many as a busy minute of pings brings.
+void recordSingly(Store& store, int count) {
+    for (int i = 1; i <= count; ++i) store.recordInstall({i, i % 99999 + 1, 2});
+}
+
+// SQLite's own checkpoint, run by the commit that fills the log to 1000
+// pages, would keep the log at about that size.
+TEST(SqliteStore, TheWritingConnectionNeverCheckpointsItself) {
+    TempDir temp;
+    const std::string path = (temp.path() / "log.db").string();
+    SqliteStore store(path, {1 << 30, std::chrono::hours(1)});
+    recordSingly(store, 2000);
+    const auto logBytes = std::filesystem::file_size(path + "-wal");
+    EXPECT_GT(logBytes, 1500u * 4096u);
+}
+
+// By pages appended or by time, the log is copied back without any request
+// waiting for it; the store then ends its thread cleanly.
+TEST(SqliteStore, CheckpointsRunOnTheirOwnThreadByPagesOrByTime) {
+    const struct {
+        const char* name;
+        CheckpointPolicy policy;
+    } cases[] = {
+        {"pages", {100, std::chrono::hours(1)}},
+        {"time", {1 << 30, std::chrono::milliseconds(20)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        SqliteStore store((temp.path() / "log.db").string(), c.policy);
+        recordSingly(store, 200);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (store.checkpointer().completed() == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_GE(store.checkpointer().completed(), 1);
+        EXPECT_EQ(store.recorded(0).installCount, 200);
+    }
 }
 
 TEST(SqliteStore, ReportsAFileItCannotCreate) {

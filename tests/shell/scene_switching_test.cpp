@@ -1,4 +1,4 @@
-// Scene changes, the frame-rate gate and the interstitial's cadence.
+// Scene changes and the frame-rate gate (the interstitial's part: interstitial_gate_test.cpp).
 #include "shell_fixture.hpp"
 
 namespace kelvorn::game {
@@ -67,55 +67,6 @@ TEST_F(SceneSwitching, ChangeGameOutsideOneToThreeChangesNothingAndTheSameNumber
     EXPECT_TRUE(main->gameScene2);
     EXPECT_FALSE(main->gameScene1);
     EXPECT_EQ(main->numChildren(), 4u);  // three ad objects and the one scene
-}
-
-TEST_F(SceneSwitching, TheInterstitialComesOnEveryThirdSceneStartAndNeverOnTheWayToTheTitle) {
-    main->ad_fotter->_onLoadComplete();
-    toLiveTitle();
-    EXPECT_EQ(main->interAdMC->interCnt, 1);
-    std::vector<int> shownAt;
-    const std::vector<int> route = {1, 2, 3, 1, 2, 0, 1, 3, 2};  // 0: back to the title
-    for (std::size_t i = 0; i < route.size(); ++i) {
-        log();
-        if (route[i] == 0) {
-            main->gameToTitle();
-        } else if (main->startScene) {
-            main->startToGame1();
-        } else {
-            main->changeGame(route[i]);
-        }
-        frames(12);
-        if (count(log(), "interAdMC._start()") > 0) shownAt.push_back(static_cast<int>(i));
-    }
-    // Counts at each pass: title 1; 2, 3, then due at the third change;
-    // 1, 2; the title (3, but never there), then due at once on leaving it.
-    EXPECT_EQ(shownAt, (std::vector<int>{2, 6}));
-}
-
-TEST_F(SceneSwitching, NoInterstitialWhileTheBannerHasNeverLoaded) {
-    toLiveTitle();
-    main->startToGame1();
-    for (int i = 0; i < 6; ++i) {
-        frames(12);
-        main->changeGame(1 + i % 3);
-    }
-    frames(12);
-    EXPECT_EQ(count(log(), "interAdMC._start()"), 0);
-}
-
-TEST_F(SceneSwitching, ASceneChangeDuringTheGateRestartsItsWindowAndKeepsTheDecision) {
-    main->ad_fotter->_onLoadComplete();
-    toLiveTitle();
-    main->interAdMC->interCnt = 3;
-    main->startToGame1();
-    frames(1);  // decided: an interstitial is due
-    EXPECT_EQ(main->interFllg, 1);
-    main->changeGame(2);
-    EXPECT_EQ(main->fpsCnt, 0);
-    EXPECT_EQ(main->interFllg, 1);
-    log();
-    frames(12);
-    EXPECT_EQ(count(log(), "interAdMC._start()"), 1);
 }
 
 }  // namespace

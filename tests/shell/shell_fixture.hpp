@@ -30,6 +30,8 @@ class ShellFixture : public ::testing::Test {
     std::vector<std::string> logLines;
     // A screen other than the device's, in pixels, when not 0.
     int screenWidth = 0, screenHeight = 0;
+    // A real service to talk to ("127.0.0.1:PORT"); none when empty.
+    std::string serviceHost;
 
     void TearDown() override {
         quit();
@@ -50,13 +52,17 @@ class ShellFixture : public ::testing::Test {
         options.render = false;
         options.assets = {KELVORN_TEST_ASSET_DIR, KELVORN_TEST_GENERATED_ASSET_DIR};
         options.appDescriptor = descriptor;
+        options.network = !serviceHost.empty();
         platform = std::make_unique<headless::HeadlessPlatform>(options);
-        GameContext context{platform->stage(), platform->library(), platform->services(),
+        GameContext context{platform->stage(), platform->library(), services(),
                             KELVORN_TEST_ASSET_DIR};
+        if (!serviceHost.empty()) context.domain = serviceHost;
         context.soundRoot = KELVORN_TEST_GENERATED_ASSET_DIR;
         main = std::make_shared<Main>(std::move(context));
         platform->stage().addChild(main);
     }
+    // The services the game is launched on; a fixture may lend it others.
+    virtual platform::Platform& services() { return platform->services(); }
     void quit() {
         if (platform) platform->stage().removeChildren();
         main.reset();

@@ -25,13 +25,16 @@ TEST_F(StartUp, CreatesTheAdObjectsInOrderThenShowsTheTitleBehindItsLoadingClip)
     }
     EXPECT_THAT(
         created,
-        ElementsAre(StartsWith("ad_zengamen.created"),
+        ElementsAre("ad_zengamen.created http://127.0.0.1:8724/app_cm/300x250_disp_ver2.php"
+                    "?app_id=24&v_no=2.0.0&airVer=32",
                     "ad_fotter.created "
-                    "http://127.0.0.1:8724/ad/kelvorn/kelvorn_fotter.php?app_id=24&v_no=2.0.0",
+                    "http://127.0.0.1:8724/ad/kelvorn/kelvorn_fotter.php?app_id=24&v_no=2.0.0"
+                    "&airVer=32",
                     "ad_fotter._setDisplayFotter(40)",
                     "interAdMC.created "
                     "http://127.0.0.1:8724/ad/kelvorn/kelvorn_600_500.php?app_id=24&v_no=2.0.0",
-                    StartsWith("ad_appJisha.created")));
+                    StartsWith("interAdMC.ad1.created"), StartsWith("interAdMC.ad2.created"),
+                    StartsWith("ad_appJisha.created http://127.0.0.1:8724/prof/index_ver3.php")));
     EXPECT_TRUE(main->so);
     EXPECT_TRUE(platform->lifecycle().keepAwake());
     EXPECT_TRUE(platform->audio().ambientMode());

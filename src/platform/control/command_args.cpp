@@ -1,5 +1,7 @@
 #include "platform/control/command_args.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -78,6 +80,31 @@ long framesInSeconds(double seconds, long framesPerSecond) {
                           bound(kMaxFramesPerCommand) + " frames");
     }
     return static_cast<long>(frames);
+}
+
+WebViewName webViewArgument(const std::string& text) {
+    // All digits is a number; "300x250_disp_ver2" is a name.
+    if (!text.empty() && std::all_of(text.begin(), text.end(),
+                                     [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return {wholeArgument(text, "web view number", 0, kMaxWebViewNumber), {}};
+    }
+    const bool nameLike = !text.empty() && text.size() <= kMaxWebViewName &&
+                          std::all_of(text.begin(), text.end(), [](unsigned char c) {
+                              return std::isalnum(c) != 0 || c == '_' || c == '-' || c == '.';
+                          });
+    if (!nameLike) {
+        throw BadArgument("bad web view " + quoted(text.substr(0, kMaxWebViewName)) +
+                          " (a number, or a name of letters, digits and ._-)");
+    }
+    return {-1, text};
+}
+
+long linkNumber(const std::string& text) {
+    return wholeArgument(text, "link number", 0, kMaxLinkNumber);
+}
+
+double networkWaitSeconds(const std::string& text) {
+    return realArgument(text, "seconds", 0, kMaxNetworkWaitSeconds);
 }
 
 }  // namespace kelvorn::control

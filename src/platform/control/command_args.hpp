@@ -3,6 +3,7 @@
 // is an error that names it, never a wrapped or endless value.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ inline constexpr long kMaxPointerId = 99;
 // Touches far outside any screen are typos too (design units).
 inline constexpr double kMaxCoordinate = 100'000;
 
+// Web views are made once per ad slot, links are a page's few; larger
+// numbers are typos.
+inline constexpr long kMaxWebViewNumber = 9'999;
+inline constexpr long kMaxLinkNumber = 99'999;
+inline constexpr std::size_t kMaxWebViewName = 64;
+// Waiting for the network is real time; a test run must not hang on it.
+inline constexpr double kMaxNetworkWaitSeconds = 600;
+
 std::vector<std::string> splitWords(std::string_view line);
 
 // A whole number from `least` to `most`; `what` names it in the message.
@@ -36,5 +45,17 @@ long frameCount(const std::string& text);
 double secondsArgument(const std::string& text);
 // The whole number of frames nearest to `seconds`, within the bound of `frames`.
 long framesInSeconds(double seconds, long framesPerSecond);
+
+// A web view as a command names it: by its number, or by its name (letters,
+// digits and "._-", at most kMaxWebViewName of them).
+struct WebViewName {
+    long number = -1;  // -1 when named
+    std::string name;
+};
+WebViewName webViewArgument(const std::string& text);
+// A link of a page: 0 to kMaxLinkNumber.
+long linkNumber(const std::string& text);
+// `wait-network S`: 0 to kMaxNetworkWaitSeconds.
+double networkWaitSeconds(const std::string& text);
 
 }  // namespace kelvorn::control

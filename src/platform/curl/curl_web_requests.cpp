@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -54,15 +55,16 @@ std::optional<std::string> refusal(const std::string& address) {
 struct CurlWebRequests::Transfer {
     platform::RequestId id = 0;
     std::unique_ptr<CURL, EasyCleanup> easy;
-    platform::WebRequestHandlers handlers;
+    platform::PageHandlers handlers;
     std::string body;
+    std::size_t maxBodyBytes = kMaxBodyBytes;
     bool tooLarge = false;
     std::array<char, CURL_ERROR_SIZE> error{};
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         const size_t bytes = size * count;
-        if (t->body.size() + bytes > kMaxBodyBytes) {
+        if (t->body.size() + bytes > t->maxBodyBytes) {
             t->tooLarge = true;
             return 0;  // libcurl ends the transfer with a write error
         }
@@ -70,6 +72,26 @@ struct CurlWebRequests::Transfer {
         return bytes;
     }
 };
+
+namespace {
+
+platform::PageAnswer answerOf(CURL* easy, std::string body) {
+    platform::PageAnswer answer;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    answer.status = static_cast<int>(status);
+    const char* text = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &text) == CURLE_OK && text != nullptr)
+        answer.contentType = text;
+    // Set only while redirects are not followed: where the next hop would go.
+    text = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &text) == CURLE_OK && text != nullptr)
+        answer.redirectTo = text;
+    answer.body = std::move(body);
+    return answer;
+}
+
+}  // namespace
 
 void CurlWebRequests::MultiCleanup::operator()(CURLM* multi) const {
     curl_multi_cleanup(multi);
@@ -100,6 +122,21 @@ void CurlWebRequests::setLoopHooks(LoopHooks hooks) {
 
 platform::RequestId CurlWebRequests::get(const std::string& address,
                                          platform::WebRequestHandlers handlers) {
+    auto onAnswer = [onComplete = std::move(handlers.onComplete)](const platform::PageAnswer& a) {
+        if (onComplete) onComplete(platform::WebResponse{a.status, a.body});
+    };
+    return start(address, Fetch{true, timeout_, kMaxBodyBytes},
+                 {std::move(onAnswer), std::move(handlers.onError)});
+}
+
+platform::RequestId CurlWebRequests::fetchPage(const std::string& address,
+                                               const platform::PageLimits& limits,
+                                               platform::PageHandlers handlers) {
+    return start(address, Fetch{false, limits.timeout, limits.maxBodyBytes}, std::move(handlers));
+}
+
+platform::RequestId CurlWebRequests::start(const std::string& address, const Fetch& fetch,
+                                           platform::PageHandlers handlers) {
     const platform::RequestId id = nextId_++;
     if (auto reason = refusal(address)) {
         debugLog("net: " + *reason + ": " + addressForLog(address));
@@ -109,6 +146,7 @@ platform::RequestId CurlWebRequests::get(const std::string& address,
     auto t = std::make_unique<Transfer>();
     t->id = id;
     t->handlers = std::move(handlers);
+    t->maxBodyBytes = fetch.maxBodyBytes;
     t->easy.reset(curl_easy_init());
     if (!multi_ || !t->easy) {
         fail(id, std::move(t->handlers), "libcurl is unavailable");
@@ -119,9 +157,10 @@ platform::RequestId CurlWebRequests::get(const std::string& address,
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kSchemes);
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kSchemes);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, fetch.followRedirects ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
+    // 0 would mean no limit at all.
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(fetch.timeout.count())));
     // Name resolution must not time out through SIGALRM: GTK and SDL run
     // threads, and the signal would land in any of them.
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -204,7 +243,7 @@ int CurlWebRequests::onTimerChange(CURLM* /*multi*/, long timeoutMs, void* self)
     return 0;
 }
 
-void CurlWebRequests::fail(platform::RequestId id, platform::WebRequestHandlers handlers,
+void CurlWebRequests::fail(platform::RequestId id, platform::PageHandlers handlers,
                            std::string reason) {
     finished_.push_back({id, std::move(handlers), std::nullopt, std::move(reason)});
     if (hooks_.timeoutChanged) hooks_.timeoutChanged();
@@ -222,11 +261,9 @@ void CurlWebRequests::collectDone() {
         if (it == transfers_.end()) continue;
         Finished done{t->id, std::move(t->handlers), std::nullopt, {}};
         if (result == CURLE_OK) {
-            long status = 0;
-            curl_easy_getinfo(t->easy.get(), CURLINFO_RESPONSE_CODE, &status);
-            done.response = platform::WebResponse{static_cast<int>(status), std::move(t->body)};
+            done.answer = answerOf(t->easy.get(), std::move(t->body));
         } else if (t->tooLarge) {
-            done.reason = "the answer is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+            done.reason = "the answer is larger than " + std::to_string(t->maxBodyBytes) + " bytes";
         } else {
             done.reason = t->error[0] != '\0' ? t->error.data() : curl_easy_strerror(result);
         }
@@ -241,8 +278,8 @@ void CurlWebRequests::deliver() {
     for (std::size_t n = finished_.size(); n > 0 && !finished_.empty(); --n) {
         Finished f = std::move(finished_.front());
         finished_.pop_front();
-        if (f.response) {
-            if (f.handlers.onComplete) f.handlers.onComplete(*f.response);
+        if (f.answer) {
+            if (f.handlers.onAnswer) f.handlers.onAnswer(*f.answer);
         } else {
             debugLog("net: request failed: " + f.reason);
             if (f.handlers.onError) f.handlers.onError(f.reason);

@@ -9,7 +9,9 @@
 // this for a GLib main context.
 //
 // Only GET, only http: and https: (redirects included); anything else ends
-// in an error notice. A CurlGlobal must exist while this object is used.
+// in an error notice. Requests keep no cookies and no cache. Page fetches
+// (page_fetch.hpp) run on the same transfers but stop at a redirect. A
+// CurlGlobal must exist while this object is used.
 #pragma once
 
 #include <chrono>
@@ -21,13 +23,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/curl/page_fetch.hpp"
 #include "runtime/platform/web_request.hpp"
 
 typedef void CURLM;
 
 namespace kelvorn::platform {
 
-class CurlWebRequests final : public platform::WebRequests {
+class CurlWebRequests final : public platform::WebRequests, public platform::PageFetcher {
   public:
     // Readiness of a socket, as the main loop reports it and as libcurl asks for it.
     enum SocketEvents : int { kRead = 1, kWrite = 2, kFailed = 4 };
@@ -51,7 +54,9 @@ class CurlWebRequests final : public platform::WebRequests {
 
     platform::RequestId get(const std::string& address,
                             platform::WebRequestHandlers handlers) override;
-    // Drops the request; none of its handlers will run.
+    platform::RequestId fetchPage(const std::string& address, const platform::PageLimits& limits,
+                                  platform::PageHandlers handlers) override;
+    // Drops the request or page fetch; none of its handlers will run.
     void cancel(platform::RequestId request) override;
 
     // Time allowed for each later request, from connecting to the last byte.
@@ -71,16 +76,23 @@ class CurlWebRequests final : public platform::WebRequests {
     struct MultiCleanup {
         void operator()(CURLM* multi) const;
     };
+    struct Fetch {
+        bool followRedirects = true;
+        std::chrono::milliseconds timeout;
+        std::size_t maxBodyBytes = kMaxBodyBytes;
+    };
     struct Finished {
         platform::RequestId id;
-        platform::WebRequestHandlers handlers;
-        std::optional<platform::WebResponse> response;  // empty on error
+        platform::PageHandlers handlers;
+        std::optional<platform::PageAnswer> answer;  // empty on error
         std::string reason;
     };
 
     static int onSocketInterest(void* easy, int fd, int what, void* self, void* socketData);
     static int onTimerChange(CURLM* multi, long timeoutMs, void* self);
-    void fail(platform::RequestId id, platform::WebRequestHandlers handlers, std::string reason);
+    platform::RequestId start(const std::string& address, const Fetch& fetch,
+                              platform::PageHandlers handlers);
+    void fail(platform::RequestId id, platform::PageHandlers handlers, std::string reason);
     void collectDone();
     void deliver();
 

@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
 #include "common/my_util.hpp"
+#include "platform/assets/app_descriptor.hpp"
 #include "platform/control/command_args.hpp"
 #include "platform/control/object_json.hpp"
 #include "platform/control/object_path.hpp"
@@ -16,7 +19,10 @@
 #include "platform/desktop/desktop_notifications.hpp"
 #include "platform/desktop/frame_ticker.hpp"
 #include "platform/desktop/frame_view.hpp"
+#include "platform/desktop/web_view_json.hpp"
 #include "platform/desktop/webkit_views.hpp"
+#include "platform/replay/input_journal.hpp"
+#include "platform/replay/virtual_clock.hpp"
 #include "platform/storage/directory_storage.hpp"
 #include "platform/storage/storage_directory.hpp"
 #include "runtime/compositor.hpp"
@@ -106,14 +112,20 @@ class GameWindow {
           lifecycle_(app),
           ticker_([this] { frame(); }),
           storage_(options.storageDirectory),
+          notifications_(readAppDescriptor(options.assets.assets)),
           library_(options.assets.assets),
-          stage_(clock_),
-          compositor_(640, 960) {
+          stage_(gameClock()),
+          compositor_(640, 960),
+          journal_({[this](TouchPhase phase, int id, double x, double y) {
+                        stage_.touch(phase, id, x, y);
+                    },
+                    [this](platform::LifecycleNotice notice) { deliverNotice(notice); }}) {
+        if (recording()) startRecording();
         buildWindow();
         webViews_ = std::make_unique<WebKitViews>(overlay_, [this] { return designToWidget(); });
         platform_ = std::make_unique<platform::Platform>(platform::Platform{
-            clock_, ticker_, lifecycle_, services_.audio, storage_, *webViews_, services_.browser,
-            services_.requests, notifications_, deviceFor(options)});
+            gameClock(), ticker_, lifecycle_, services_.audio, storage_, *webViews_,
+            services_.browser, services_.requests, notifications_, deviceFor(options)});
         game::MyUtil::seed(options.seed);
         game::GameContext context{stage_, library_, *platform_, options.assets.assets};
         if (!options.domain.empty()) context.domain = options.domain;
@@ -128,6 +140,7 @@ class GameWindow {
     }
 
     ~GameWindow() {
+        journal_.finish();
         if (stdinWatch_ != 0) g_source_remove(stdinWatch_);
         stage_.removeChildren();
         main_.reset();
@@ -185,15 +198,24 @@ class GameWindow {
 
     // --- Frames and drawing ---------------------------------------------
 
+    // One frame, as the headless driver steps one: the input since the last
+    // frame, the clock, the platform's notices, then (unless the game has
+    // set the frame rate to 0) the tick and the drawing.
     void frame() {
+        journal_.deliver();
+        lastFrameMicros_ = g_get_monotonic_time();
+        if (recording()) frameClock_.advanceFrame();
         if (services_.pump) services_.pump();
-        stage_.tick();
-        // Until the window has its size the frame would be drawn, and its
-        // art rasterized, for a screen nobody sees.
-        if (sized_) {
-            compositor_.render(stage_);
-            showFrame(view_, compositor_.surface(), deviceScale(), compositor_.lastDamage());
+        if (ticker_.frameRate() > 0) {
+            stage_.tick();
+            // Until the window has its size the frame would be drawn, and its
+            // art rasterized, for a screen nobody sees.
+            if (sized_) {
+                compositor_.render(stage_);
+                showFrame(view_, compositor_.surface(), deviceScale(), compositor_.lastDamage());
+            }
         }
+        journal_.frameRan();
         ++frames_;
         // Pictures come and go in blocks of megabytes (art drawn whole, then
         // cut to what the screen shows; rasters dropped for the budget), and
@@ -246,9 +268,42 @@ class GameWindow {
 
     // --- Input ------------------------------------------------------------
 
+    // Input reaches the game at the next frame boundary, or at once while
+    // no frames run (the app in the background).
     void touch(TouchPhase phase, double x, double y) {
         const Point p = widgetToDesign(x, y);
-        stage_.touch(phase, 0, p.x, p.y);
+        journal_.postTouch(phase, 0, p.x, p.y);
+        if (ticker_.frameRate() <= 0) deliverBetweenFrames();
+    }
+    void notice(platform::LifecycleNotice notice) {
+        journal_.postNotice(notice);
+        if (ticker_.frameRate() <= 0 || notice == platform::LifecycleNotice::Exit)
+            deliverBetweenFrames();
+    }
+    void deliverNotice(platform::LifecycleNotice notice) {
+        switch (notice) {
+            case platform::LifecycleNotice::Deactivate:
+                lifecycle_.deactivate();
+                break;
+            case platform::LifecycleNotice::Activate:
+                lifecycle_.activate();
+                break;
+            case platform::LifecycleNotice::Exit:
+                lifecycle_.exit();
+                break;
+        }
+    }
+    // The time since the last frame passes, in whole frames, on the game's
+    // clock and in the record, before the input is delivered.
+    void deliverBetweenFrames() {
+        const gint64 period = 1'000'000 / platform::VirtualClock::kFramesPerSecond;
+        const gint64 passed = (g_get_monotonic_time() - lastFrameMicros_) / period;
+        if (passed > 0 && ticker_.frameRate() <= 0) {
+            lastFrameMicros_ += passed * period;
+            if (recording()) frameClock_.advanceFrames(passed);
+            journal_.framesPassed(passed);
+        }
+        journal_.deliver();
     }
     static void onDragBegin(GtkGestureDrag*, double x, double y, gpointer self) {
         auto* w = static_cast<GameWindow*>(self);
@@ -298,20 +353,21 @@ class GameWindow {
         auto* w = static_cast<GameWindow*>(self);
         const bool minimized =
             (gdk_toplevel_get_state(toplevel) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
-        minimized ? w->lifecycle_.deactivate() : w->lifecycle_.activate();
+        w->notice(minimized ? platform::LifecycleNotice::Deactivate
+                            : platform::LifecycleNotice::Activate);
     }
     static void onMap(GtkWidget*, gpointer self) {
-        static_cast<GameWindow*>(self)->lifecycle_.activate();
+        static_cast<GameWindow*>(self)->notice(platform::LifecycleNotice::Activate);
     }
     static void onUnmap(GtkWidget*, gpointer self) {
-        static_cast<GameWindow*>(self)->lifecycle_.deactivate();
+        static_cast<GameWindow*>(self)->notice(platform::LifecycleNotice::Deactivate);
     }
     static gboolean onCloseRequest(GtkWindow*, gpointer self) {
         static_cast<GameWindow*>(self)->exitGame();
         return TRUE;
     }
     void exitGame() {
-        lifecycle_.exit();
+        notice(platform::LifecycleNotice::Exit);
         quit();
     }
     void quit() {
@@ -324,6 +380,34 @@ class GameWindow {
                 return G_SOURCE_REMOVE;
             },
             app_);
+    }
+
+    // --- Recording ---------------------------------------------------------
+
+    bool recording() const { return !options_.recordFile.empty(); }
+    platform::Clock& gameClock() {
+        return recording() ? static_cast<platform::Clock&>(frameClock_) : clock_;
+    }
+    void startRecording() {
+        record_.open(options_.recordFile, std::ios::trunc);
+        if (!record_) throw std::runtime_error("cannot write " + options_.recordFile.string());
+        std::string args = "--seed " + std::to_string(options_.seed);
+        if (options_.phoneScreen) {
+            args += " --device android --screen " + std::to_string(options_.phoneScreen->first) +
+                    "x" + std::to_string(options_.phoneScreen->second);
+        } else {
+            args += " --device windows";  // fitted as the desktop window is
+        }
+        char started[32] = "";
+        const std::time_t now = std::time(nullptr);
+        std::strftime(started, sizeof started, "%Y-%m-%d %H:%M", std::localtime(&now));
+        journal_.record(record_,
+                        std::string("# A kelvorn session recorded ") + started +
+                            " by kelvorn --record: its touches and lifecycle notices,\n"
+                            "# with the frames between them. Replay it from a copy of the save "
+                            "it started from:\n"
+                            "#   kelvorn-headless " +
+                            args + " --storage COPY THIS-FILE\n");
     }
 
     // --- Control channel (tests drive the real window through it) ---------
@@ -398,10 +482,14 @@ class GameWindow {
     void command(const std::string& verb, const std::string& arg) {
         if (verb == "frames") {
             waitUntilFrame_ = frames_ + control::frameCount(arg);
+        } else if (verb == "get" && arg == "webViews") {
+            answer({{"webViews", webViewsJson(webViews_->states())}});
         } else if (verb == "get") {
             DisplayObject* o = control::findObject(stage_, arg);
             answer(o != nullptr ? control::objectState(*o)
                                 : nlohmann::json{{"error", "no object at " + arg}});
+        } else if (verb == "tap") {
+            tap(arg);
         } else if (verb == "log") {
             debugLog(library_.art().cache().summary());
             answer({{"log", takeDebugLog()}});
@@ -410,6 +498,20 @@ class GameWindow {
         } else {
             answer({{"error", "unknown command " + verb}});
         }
+    }
+    // A press and release at the object's centre, given to the game as the
+    // window would give it, but under anything laid over the game (a web view).
+    void tap(const std::string& path) {
+        DisplayObject* o = control::findObject(stage_, path);
+        if (o == nullptr) {
+            answer({{"error", "no object at " + path}});
+            return;
+        }
+        const Rect b = o->stageBounds();
+        const Point at{b.x + b.width / 2, b.y + b.height / 2};
+        stage_.touch(TouchPhase::Down, 0, at.x, at.y);
+        stage_.touch(TouchPhase::Up, 0, at.x, at.y);
+        answer({{"tap", path}, {"x", at.x}, {"y", at.y}});
     }
     void answerWaitingFrames() {
         if (waitUntilFrame_ >= 0 && frames_ >= waitUntilFrame_) {
@@ -423,6 +525,8 @@ class GameWindow {
     DesktopOptions options_;
     DesktopServices services_;
     DesktopClock clock_;
+    // The game's clock while recording: frames, as in the replay.
+    platform::VirtualClock frameClock_;
     DesktopLifecycle lifecycle_;
     FrameTicker ticker_;
     platform::DirectoryStorage storage_;
@@ -433,6 +537,9 @@ class GameWindow {
     std::unique_ptr<WebKitViews> webViews_;
     std::unique_ptr<platform::Platform> platform_;
     std::shared_ptr<game::Main> main_;
+    std::ofstream record_;
+    platform::InputJournal journal_;
+    gint64 lastFrameMicros_ = g_get_monotonic_time();
 
     GtkWidget* window_ = nullptr;
     GtkWidget* overlay_ = nullptr;

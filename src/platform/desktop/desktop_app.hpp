@@ -25,6 +25,9 @@ struct DesktopOptions {
     bool control = false;    // read driver commands on standard input, answer on standard output
     std::string domain;      // the web service host; empty keeps the built-in setting
     std::string pushDomain;  // the push registration host; likewise
+    // Writes the session's input here as a driver script; the game then
+    // runs on a clock of frames, so that kelvorn-headless replays it exactly.
+    std::filesystem::path recordFile;
     AssetPaths assets;
 };
 

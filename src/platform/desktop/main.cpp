@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     // On machines without a GPU, GTK's cairo renderer draws the window for
     // about half the CPU of its software GL renderer.
     g_setenv("GSK_RENDERER", "cairo", FALSE);
+    // The ads are small still pages. Handed to the window in shared memory,
+    // they need no GL in WebKit's web process, which would otherwise load a
+    // whole GL stack for them (about 60 MB where GL runs in software).
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 
     CLI::App app{"kelvorn: grind buckwheat with a talking stone mill."};
     app.set_version_flag("--version", std::string("kelvorn ") + KELVORN_VERSION);
@@ -44,6 +48,10 @@ int main(int argc, char** argv) {
     app.add_option("--window", window, "Window size WxH in logical pixels");
     app.add_option("--seed", seed, "Seed of the game's random numbers (default: from the clock)");
     app.add_flag("--control", control, "Read driver commands on standard input (for tests)");
+    std::string record;
+    app.add_option("--record", record,
+                   "Write the session's touches and lifecycle notices to FILE as a driver "
+                   "script that kelvorn-headless replays exactly");
     std::string service, pushService;
     app.add_option("--service", service,
                    "The web service at HOST:PORT (default: the built-in 127.0.0.1:8724)");
@@ -72,6 +80,7 @@ int main(int argc, char** argv) {
     }
     options.seed = seed != 0 ? seed : static_cast<unsigned>(g_get_real_time());
     options.control = control;
+    options.recordFile = record;
     options.domain = service;
     options.pushDomain = pushService;
     options.assets = findAssetPaths(argv[0]);

@@ -12,11 +12,22 @@ namespace kelvorn::desktop {
 
 class WebKitView final : public platform::WebView {
   public:
-    WebKitView(WebKitViews& owner, WebKitNetworkSession* session) : owner_(owner) {
-        view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+    // The first view makes the web process and the network session; every
+    // later one is related to it and shares both.
+    WebKitView(WebKitViews& owner, WebKitWebView* first) : owner_(owner) {
+        if (first != nullptr) {
+            view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, nullptr));
+        } else {
+            WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
+            // An ad never goes back, so a page its reload replaced need not be kept.
+            WebKitWebContext* context = webkit_web_context_new();
+            webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+            view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "network-session", session, nullptr));
+            g_object_unref(context);
+            g_object_unref(session);
+        }
         g_object_ref_sink(view_);
-        gtk_widget_set_halign(view_, GTK_ALIGN_START);
-        gtk_widget_set_valign(view_, GTK_ALIGN_START);
         g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
         g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
@@ -27,7 +38,8 @@ class WebKitView final : public platform::WebView {
     ~WebKitView() override {
         std::erase(owner_.views_, this);
         g_signal_handlers_disconnect_by_data(view_, this);
-        detach();
+        if (titleWait_ != 0) g_source_remove(titleWait_);
+        if (inOverlay_) gtk_overlay_remove_overlay(GTK_OVERLAY(owner_.overlay_), view_);
         g_object_unref(view_);
     }
 
@@ -47,16 +59,26 @@ class WebKitView final : public platform::WebView {
     }
     platform::ViewRect rect() const override { return rect_; }
 
+    // A view joins the overlay when it is first shown and stays there: a
+    // detached view is only hidden. Taken out of the window and put back in
+    // one go (an ad stopped and started again by the same tap), WebKit
+    // draws nothing until the page changes. The view attached last lies on top.
     void attach() override {
         if (attached_) return;
         attached_ = true;
-        gtk_overlay_add_overlay(GTK_OVERLAY(owner_.overlay_), view_);
+        if (!inOverlay_) {
+            inOverlay_ = true;
+            gtk_overlay_add_overlay(GTK_OVERLAY(owner_.overlay_), view_);
+        } else if (gtk_widget_get_next_sibling(view_) != nullptr) {
+            gtk_widget_insert_before(view_, owner_.overlay_, nullptr);
+        }
+        gtk_widget_set_visible(view_, TRUE);
         place();
     }
     void detach() override {
         if (!attached_) return;
         attached_ = false;
-        gtk_overlay_remove_overlay(GTK_OVERLAY(owner_.overlay_), view_);
+        gtk_widget_set_visible(view_, FALSE);
     }
     bool attached() const override { return attached_; }
 
@@ -69,20 +91,59 @@ class WebKitView final : public platform::WebView {
         return u != nullptr ? u : "";
     }
 
+    // The overlay asks widgetRect() where the view goes when it lays out its
+    // children. The size request keeps the view from claiming less. The page
+    // is zoomed with the game, so that a CSS pixel stays one design unit: the
+    // service makes its pages for the design sizes of their slots.
     void place() {
+        const GdkRectangle r = widgetRect();
+        gtk_widget_set_size_request(view_, r.width, r.height);
+        const double zoom = owner_.designToWidget_().a;
+        WebKitWebView* web = WEBKIT_WEB_VIEW(view_);
+        if (zoom > 0 && std::abs(webkit_web_view_get_zoom_level(web) - zoom) > 1e-9)
+            webkit_web_view_set_zoom_level(web, zoom);
+        if (attached_) gtk_widget_queue_allocate(owner_.overlay_);
+    }
+    // The design rectangle in the overlay's logical pixels, its edges rounded
+    // alike so that views side by side meet. It may lie partly outside the
+    // window (a banner wider than the game area on a wide screen).
+    GdkRectangle widgetRect() const {
         const Rect r =
             owner_.designToWidget_().mapRect({rect_.x, rect_.y, rect_.width, rect_.height});
-        gtk_widget_set_margin_start(view_, static_cast<int>(std::lround(std::max(0.0, r.x))));
-        gtk_widget_set_margin_top(view_, static_cast<int>(std::lround(std::max(0.0, r.y))));
-        gtk_widget_set_size_request(view_, std::max(1, static_cast<int>(std::lround(r.width))),
-                                    std::max(1, static_cast<int>(std::lround(r.height))));
+        const auto edge = [](double v) { return static_cast<int>(std::lround(v)); };
+        const int left = edge(r.x), top = edge(r.y);
+        return {left, top, std::max(1, edge(r.right()) - left),
+                std::max(1, edge(r.bottom()) - top)};
+    }
+    GtkWidget* widget() const { return view_; }
+
+    WebKitViewState state() const {
+        WebKitViewState s{rect_, attached_, {}, location(), title()};
+        graphene_rect_t b{};
+        if (attached_ && gtk_widget_get_mapped(view_) &&
+            gtk_widget_compute_bounds(view_, owner_.overlay_, &b)) {
+            s.widget = {b.origin.x, b.origin.y, b.size.width, b.size.height};
+        }
+        return s;
     }
 
   private:
     void finished() {
         loaded_ = true;
-        // The title may arrive after the load finishes; onTitle completes then.
-        if (!title().empty()) complete();
+        // The title may arrive after the load finishes; onTitle completes
+        // then. A page without any title completes after a short wait, so
+        // that its caller can tell it from a page still loading.
+        if (!title().empty()) {
+            complete();
+        } else if (titleWait_ == 0) {
+            titleWait_ = g_timeout_add(kTitleWaitMs, onTitleWaitOver, this);
+        }
+    }
+    static gboolean onTitleWaitOver(gpointer self) {
+        auto* v = static_cast<WebKitView*>(self);
+        v->titleWait_ = 0;
+        if (v->loaded_) v->complete();
+        return G_SOURCE_REMOVE;
     }
     void complete() {
         if (completed_) return;
@@ -92,12 +153,20 @@ class WebKitView final : public platform::WebView {
 
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         auto* v = static_cast<WebKitView*>(self);
-        if (event == WEBKIT_LOAD_STARTED) v->completed_ = false;
+        if (event == WEBKIT_LOAD_STARTED) {
+            v->completed_ = false;
+            v->loaded_ = false;
+        }
         if (event == WEBKIT_LOAD_FINISHED) v->finished();
     }
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
                                  gpointer self) {
         auto* v = static_cast<WebKitView*>(self);
+        // A load that stop() or a newer load ended is not a failure of the page.
+        if (error != nullptr &&
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+            return TRUE;
+        }
         const std::string reason = error != nullptr ? error->message : "load failed";
         debugLog("web view: " + std::string(uri != nullptr ? uri : "") + ": " + reason);
         v->completed_ = true;  // a failed load never completes afterwards
@@ -158,25 +227,53 @@ class WebKitView final : public platform::WebView {
     platform::WebViewHandlers handlers_;
     platform::ViewRect rect_;
     bool attached_ = false;
+    bool inOverlay_ = false;
     bool loaded_ = false;
     bool completed_ = false;
+    guint titleWait_ = 0;
+    static constexpr guint kTitleWaitMs = 300;
 };
 
 WebKitViews::WebKitViews(GtkWidget* overlay, std::function<Matrix()> designToWidget)
-    : overlay_(overlay), designToWidget_(std::move(designToWidget)) {}
-
-WebKitViews::~WebKitViews() {
-    if (session_ != nullptr) g_object_unref(session_);
+    : overlay_(overlay), designToWidget_(std::move(designToWidget)) {
+    // Left to itself the overlay gives a child its natural size, which for a
+    // web view is all the room there is.
+    const auto childPosition =
+        +[](GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self) -> gboolean {
+        for (const WebKitView* v : static_cast<WebKitViews*>(self)->views_) {
+            if (v->widget() == child) {
+                *allocation = v->widgetRect();
+                return TRUE;
+            }
+        }
+        return FALSE;  // the game's own layers
+    };
+    g_signal_connect(overlay_, "get-child-position", G_CALLBACK(childPosition), this);
 }
 
+WebKitViews::~WebKitViews() {
+    g_signal_handlers_disconnect_by_data(overlay_, this);
+    if (first_ != nullptr) g_object_unref(first_);
+}
+
+// One web process for all the views: each one of its own would cost the
+// game as much memory again as the first (a page of text and a picture
+// holds little of it), and the ads come from one service anyway.
 std::unique_ptr<platform::WebView> WebKitViews::create() {
-    // Made with the first view: the session starts WebKit's helper processes.
-    if (session_ == nullptr) session_ = webkit_network_session_new_ephemeral();
-    return std::make_unique<WebKitView>(*this, session_);
+    auto view = std::make_unique<WebKitView>(*this, first_);
+    if (first_ == nullptr) first_ = WEBKIT_WEB_VIEW(g_object_ref(view->widget()));
+    return view;
 }
 
 void WebKitViews::relayout() {
     for (WebKitView* v : views_) v->place();
+}
+
+std::vector<WebKitViewState> WebKitViews::states() const {
+    std::vector<WebKitViewState> out;
+    out.reserve(views_.size());
+    for (const WebKitView* v : views_) out.push_back(v->state());
+    return out;
 }
 
 }  // namespace kelvorn::desktop

@@ -1,24 +1,37 @@
 // Web views on WebKitGTK, laid over the game in the window's overlay at the
-// rectangles the ad objects ask for (design units mapped to the window).
+// rectangles the ad objects ask for (design units mapped to the window, the
+// pages zoomed alike), the one attached last on top.
 //
-// They never open new windows or run downloads, share one ephemeral network
-// session (nothing lands in a shared WebKit cache), and report a link the
-// page follows as a cancellable change of location.
+// They never open new windows or run downloads, share one web process and
+// one ephemeral network session (nothing lands in a shared WebKit cache),
+// and report a link the page follows as a cancellable change of location.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/geometry.hpp"
 #include "runtime/platform/web_view.hpp"
 
 typedef struct _GtkWidget GtkWidget;
-typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace kelvorn::desktop {
 
 class WebKitView;
+
+// One view as the window holds it, for the control channel.
+struct WebKitViewState {
+    platform::ViewRect rect;  // design units, as the game asked
+    bool attached = false;
+    // Where the window has laid it out, in the overlay's logical pixels;
+    // empty until it is attached and laid out.
+    Rect widget;
+    std::string address;
+    std::string title;
+};
 
 class WebKitViews final : public platform::WebViews {
   public:
@@ -31,12 +44,15 @@ class WebKitViews final : public platform::WebViews {
     std::unique_ptr<platform::WebView> create() override;
     // Places every attached view again, after the window changed size.
     void relayout();
+    // Every view, in the order they were made.
+    std::vector<WebKitViewState> states() const;
 
   private:
     friend class WebKitView;
     GtkWidget* overlay_;
     std::function<Matrix()> designToWidget_;
-    WebKitNetworkSession* session_ = nullptr;
+    // The first view made, which every later one is related to.
+    WebKitWebView* first_ = nullptr;
     std::vector<WebKitView*> views_;
 };
 

@@ -104,12 +104,14 @@ void HeadlessAudio::update() {
 }
 
 void HeadlessAudio::record(const std::string& event, const Channel& channel, int repeats) {
+    if (log_.size() >= kMaxKeptEntries) log_.pop_front();
     log_.push_back({event, channel.sound, channel.level, channel.factor, repeats, clock_.micros()});
 }
 
 std::vector<SoundLogEntry> HeadlessAudio::takeLog() {
-    std::vector<SoundLogEntry> out;
-    out.swap(log_);
+    std::vector<SoundLogEntry> out(std::make_move_iterator(log_.begin()),
+                                   std::make_move_iterator(log_.end()));
+    log_.clear();
     return out;
 }
 

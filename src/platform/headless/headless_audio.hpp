@@ -3,6 +3,7 @@
 // virtual clock after their real length (read from the WAV file) times repeats.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -36,6 +37,9 @@ class HeadlessAudio final : public platform::Audio {
     void setAmbientMode(bool ambient) override { ambient_ = ambient; }
     bool ambientMode() const { return ambient_; }
 
+    // A run whose log nobody takes (a soak) keeps only the latest entries.
+    static constexpr std::size_t kMaxKeptEntries = 10000;
+
     // Ends the sounds whose time is up; their notices run now.
     void update();
     std::vector<SoundLogEntry> takeLog();
@@ -55,7 +59,7 @@ class HeadlessAudio final : public platform::Audio {
     std::map<std::string, std::int64_t> lengthMicros_;
     std::map<platform::ChannelId, Channel> channels_;
     platform::ChannelId nextId_ = 1;
-    std::vector<SoundLogEntry> log_;
+    std::deque<SoundLogEntry> log_;
     std::vector<platform::ChannelId> ended_;
     bool ambient_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/logging/address_for_log.hpp"
+#include "platform/web/browsable_address.hpp"
 #include "runtime/debug_log.hpp"
 
 namespace kelvorn::headless {
@@ -20,65 +21,47 @@ void HeadlessLifecycle::exit() {
     ended_ = true;
 }
 
-namespace {
-
-class UnavailableWebView final : public platform::WebView {
-  public:
-    explicit UnavailableWebView(NoticeQueue& notices) : notices_(notices) {}
-    ~UnavailableWebView() override { *alive_ = false; }
-
-    void setHandlers(platform::WebViewHandlers handlers) override {
-        handlers_ = std::move(handlers);
+bool RecordingBrowser::open(const std::string& address) {
+    const platform::BrowsableAddress checked = platform::checkBrowsable(address);
+    if (checked.ok) {
+        debugLog("browser: open " + platform::addressForLog(checked.address));
+    } else {
+        debugLog("browser: refused " + platform::addressForLog(address) + " (" + checked.refusal +
+                 ")");
     }
-    void load(const std::string& address) override {
-        location_ = address;
-        notices_.post([this, alive = alive_] {
-            if (*alive && handlers_.onError)
-                handlers_.onError("web views are unavailable on this platform");
-        });
-    }
-    void stop() override {}
-    void setRect(const platform::ViewRect& rect) override { rect_ = rect; }
-    platform::ViewRect rect() const override { return rect_; }
-    void attach() override { attached_ = true; }
-    void detach() override { attached_ = false; }
-    bool attached() const override { return attached_; }
-    std::string title() const override { return {}; }
-    std::string location() const override { return location_; }
-
-  private:
-    NoticeQueue& notices_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    platform::WebViewHandlers handlers_;
-    platform::ViewRect rect_;
-    bool attached_ = false;
-    std::string location_;
-};
-
-}  // namespace
-
-std::unique_ptr<platform::WebView> UnavailableWebViews::create() {
-    return std::make_unique<UnavailableWebView>(notices_);
+    requests_.push_back({address, checked.ok});
+    return checked.ok;
 }
 
-bool LoggingBrowser::open(const std::string& address) {
-    const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-    debugLog((web ? "browser: open " : "browser: refused ") + platform::addressForLog(address));
-    if (web) opened.push_back(address);
-    return web;
+std::vector<RecordingBrowser::Request> RecordingBrowser::takeNewRequests() {
+    std::vector<Request> fresh(requests_.begin() + static_cast<std::ptrdiff_t>(taken_),
+                               requests_.end());
+    taken_ = requests_.size();
+    return fresh;
 }
 
 platform::RequestId UnavailableWebRequests::get(const std::string& address,
                                                 platform::WebRequestHandlers handlers) {
+    return failLater(address, std::move(handlers.onError));
+}
+
+platform::RequestId UnavailableWebRequests::fetchPage(const std::string& address,
+                                                      const platform::PageLimits&,
+                                                      platform::PageHandlers handlers) {
+    return failLater(address, std::move(handlers.onError));
+}
+
+platform::RequestId UnavailableWebRequests::failLater(
+    const std::string& address, std::function<void(const std::string&)> onError) {
     const platform::RequestId id = next_++;
     debugLog("request: " + platform::addressForLog(address) + " (no network on this platform)");
-    notices_.post([this, id, handlers = std::move(handlers)] {
+    notices_.post([this, id, onError = std::move(onError)] {
         const auto it = std::find(cancelled_.begin(), cancelled_.end(), id);
         if (it != cancelled_.end()) {
             cancelled_.erase(it);
             return;
         }
-        if (handlers.onError) handlers.onError("no network on this platform");
+        if (onError) onError("no network on this platform");
     });
     return id;
 }

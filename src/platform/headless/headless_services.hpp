@@ -1,11 +1,14 @@
-// The headless platform's display, lifecycle, web and notification services.
-// Web views, web requests and remote notifications are unavailable here: they
-// answer with an error notice between frames, as a device without them would.
+// The headless platform's display, lifecycle, browser, offline network and
+// notification services. Without a network, web requests and page fetches
+// answer with an error notice between frames, as a device offline would.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/curl/page_fetch.hpp"
 #include "platform/notices/notice_queue.hpp"
 #include "runtime/platform/display.hpp"
 #include "runtime/platform/lifecycle.hpp"
@@ -48,31 +51,39 @@ class HeadlessLifecycle final : public platform::Lifecycle {
     bool keepAwake_ = false;
 };
 
-class UnavailableWebViews final : public platform::WebViews {
+// The system browser as tests and scripts see it: every address it is asked
+// to open is recorded with whether the desktop's browser would have opened
+// it (the same check), and nothing is opened.
+class RecordingBrowser final : public platform::Browser {
   public:
-    explicit UnavailableWebViews(NoticeQueue& notices) : notices_(notices) {}
-    bool available() const override { return false; }
-    std::unique_ptr<platform::WebView> create() override;
+    struct Request {
+        std::string address;
+        bool opened = false;
+    };
+    bool open(const std::string& address) override;
+
+    const std::vector<Request>& requests() const { return requests_; }
+    // The requests made since the last call.
+    std::vector<Request> takeNewRequests();
 
   private:
-    NoticeQueue& notices_;
+    std::vector<Request> requests_;
+    std::size_t taken_ = 0;
 };
 
-// Records the addresses it is asked to open instead of opening them.
-class LoggingBrowser final : public platform::Browser {
-  public:
-    bool open(const std::string& address) override;
-    std::vector<std::string> opened;
-};
-
-class UnavailableWebRequests final : public platform::WebRequests {
+class UnavailableWebRequests final : public platform::WebRequests, public platform::PageFetcher {
   public:
     explicit UnavailableWebRequests(NoticeQueue& notices) : notices_(notices) {}
     platform::RequestId get(const std::string& address,
                             platform::WebRequestHandlers handlers) override;
+    platform::RequestId fetchPage(const std::string& address, const platform::PageLimits& limits,
+                                  platform::PageHandlers handlers) override;
     void cancel(platform::RequestId request) override;
 
   private:
+    platform::RequestId failLater(const std::string& address,
+                                  std::function<void(const std::string&)> onError);
+
     NoticeQueue& notices_;
     platform::RequestId next_ = 1;
     std::vector<platform::RequestId> cancelled_;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kelvorn::headless {
@@ -25,7 +26,7 @@ void PolledWebRequests::timeoutChanged() {
                          : std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 }
 
-void PolledWebRequests::poll() {
+void PolledWebRequests::pollWaiting(std::chrono::milliseconds most) {
     if (!requests_.busy()) return;
     std::vector<pollfd> fds;
     for (const auto& [fd, events] : sockets_) {
@@ -34,7 +35,12 @@ void PolledWebRequests::poll() {
         if ((events & CurlWebRequests::kWrite) != 0) wanted |= POLLOUT;
         fds.push_back({fd, wanted, 0});
     }
-    if (!fds.empty() && ::poll(fds.data(), fds.size(), 0) > 0) {
+    const int due = requests_.timeoutMs();
+    const int wait = static_cast<int>(due < 0 ? most.count() : std::min<long>(due, most.count()));
+    if (wait > 0 && fds.empty()) {
+        // Nothing to watch, only libcurl's timer to wait for.
+        ::poll(nullptr, 0, wait);
+    } else if (!fds.empty() && ::poll(fds.data(), fds.size(), wait) > 0) {
         for (const pollfd& p : fds) {
             int events = 0;
             if ((p.revents & POLLIN) != 0) events |= CurlWebRequests::kRead;

@@ -22,8 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A local server: /hello answers, /echo returns its query, /stall holds the
-// answer back until the test ends, everything else is 404.
+// A local server: /hello answers, /echo returns its query, /moved redirects
+// to /hello, /stall holds the answer back until the test ends, everything
+// else is 404.
 class LocalServer {
   public:
     LocalServer() {
@@ -33,6 +34,11 @@ class LocalServer {
         server_.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_param_value("a") + "|" + req.get_param_value("b"),
                             "text/plain");
+        });
+        server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "hello?from=moved");
+            res.set_content("<title>Moved</title>", "text/html; charset=utf-8");
         });
         server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
@@ -232,6 +238,32 @@ TEST_F(CurlWebRequestsTest, HandlersMayStartAndCancelRequests) {
     ASSERT_TRUE(second.response.has_value());
     EXPECT_EQ(second.response->body, "1|2");
     EXPECT_EQ(doomed.calls, 0);
+}
+
+// A page fetch stops at a redirect and says where it leads; a request follows it.
+TEST_F(CurlWebRequestsTest, PageFetchesAnswerRedirectsWithWhereTheyLead) {
+    std::optional<platform::PageAnswer> moved, hello;
+    std::optional<std::string> tooLong;
+    const platform::PageLimits limits{5s, 64};
+    requests_.fetchPage(server_.url("/moved"), limits,
+                        {[&](const platform::PageAnswer& a) { moved = a; }, nullptr});
+    requests_.fetchPage(server_.url("/hello"), {5s, 4},
+                        {nullptr, [&](const std::string& reason) { tooLong = reason; }});
+    requests_.fetchPage(server_.url("/hello"), limits,
+                        {[&](const platform::PageAnswer& a) { hello = a; }, nullptr});
+    Outcome followed;
+    get(server_.url("/moved"), followed);
+    ASSERT_TRUE(runUntil([&] { return moved && hello && tooLong && followed.calls > 0; }));
+    EXPECT_EQ(moved->status, 302);
+    EXPECT_EQ(moved->redirectTo, server_.url("/hello?from=moved"));
+    EXPECT_EQ(moved->contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(moved->body, "<title>Moved</title>");
+    EXPECT_EQ(hello->status, 200);
+    EXPECT_EQ(hello->redirectTo, "");
+    EXPECT_EQ(hello->body, "kelvorn");
+    EXPECT_NE(tooLong->find("larger than 4 bytes"), std::string::npos) << *tooLong;
+    ASSERT_TRUE(followed.response.has_value());
+    EXPECT_EQ(followed.response->body, "kelvorn");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// WebKit web views over a real window: load, title, completion, errors and
-// the cancellable change of location when a link is followed.
+// WebKit web views over a real window: where they lie and how their pages
+// are scaled, load, title, completion, errors and the cancellable change of
+// location when a link is followed.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -41,7 +42,7 @@ class WebViews : public ::testing::Test {
         gtk_window_set_child(GTK_WINDOW(window), overlay);
         gtk_window_set_default_size(GTK_WINDOW(window), 640, 960);
         gtk_window_present(GTK_WINDOW(window));
-        views = std::make_unique<desktop::WebKitViews>(overlay, [] { return Matrix{}; });
+        views = std::make_unique<desktop::WebKitViews>(overlay, [this] { return designToWidget; });
     }
     void TearDown() override {
         views.reset();
@@ -51,6 +52,7 @@ class WebViews : public ::testing::Test {
     static inline std::optional<XServer> server;
     GtkWidget* window = nullptr;
     GtkWidget* overlay = nullptr;
+    Matrix designToWidget;
     std::unique_ptr<desktop::WebKitViews> views;
 };
 
@@ -79,6 +81,32 @@ TEST_F(WebViews, ALoadedPageCompletesWithItsTitleAndALinkAsksBeforeItIsFollowed)
     EXPECT_EQ(view->location().rfind("data:", 0), 0u);  // the view kept its page
     view->detach();
     EXPECT_FALSE(view->attached());
+}
+
+TEST_F(WebViews, AViewLiesAtItsMappedRectangleAndItsPageMeasuresDesignUnits) {
+    // Half size, shifted: a banner wider than the game area starts left of the window.
+    designToWidget = Matrix{0.5, 0, 0, 0.5, 10, 20};
+    auto view = views->create();
+    bool complete = false;
+    view->setHandlers({[&] { complete = true; }, [](const std::string&) {}, nullptr});
+    view->setRect({-40, 860, 720, 100});
+    view->attach();
+    const Rect expected{-10, 450, 360, 50};
+    ASSERT_TRUE(spinUntil([&] { return views->states().at(0).widget == expected; }))
+        << "laid out at x " << views->states().at(0).widget.x << ", width "
+        << views->states().at(0).widget.width;
+    view->load(
+        "data:text/html,<html><body style='margin:0'><script>"
+        "document.title = innerWidth + 'x' + innerHeight</script></body></html>");
+    ASSERT_TRUE(spinUntil([&] { return complete; }));
+    EXPECT_EQ(view->title(), "720x100");
+
+    // A hidden view keeps its page and lies where it did when shown again.
+    view->detach();
+    EXPECT_TRUE(views->states().at(0).widget.empty());
+    view->attach();
+    ASSERT_TRUE(spinUntil([&] { return views->states().at(0).widget == expected; }));
+    EXPECT_EQ(view->title(), "720x100");
 }
 
 TEST_F(WebViews, APageThatCannotLoadReportsAnError) {

@@ -1,10 +1,6 @@
 // The real desktop window under a private X server: it shows the same
 // title as the headless render, and a click reaches the game.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game_process.hpp"
 #include "platform/headless/device_profiles.hpp"
 #include "platform/headless/driver/game_session.hpp"
 #include "x_display.hpp"
@@ -23,83 +20,6 @@ namespace kelvorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The game's process with its control channel on standard input and output.
-class GameProcess {
-  public:
-    // The game's standard error goes to `errors`.
-    GameProcess(const std::string& display, const fs::path& storage, const fs::path& errors) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (err >= 0) dup2(err, 2);
-            close(in[1]);
-            close(out[0]);
-            setenv("DISPLAY", display.c_str(), 1);
-            // No sound device and no session bus, alike on every machine:
-            // the libraries' complaints (ALSA's, and GTK's accessibility
-            // looking for the bus) must stay out of the terminal.
-            setenv("SDL_AUDIODRIVER", "alsa", 1);
-            setenv("AUDIODEV", "kelvorn-no-such-device", 1);
-            setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvorn-no-bus", 1);
-            execl(KELVORN_DESKTOP_BINARY, "kelvorn", "--control", "--window", "640x960", "--seed",
-                  "1", "--storage", storage.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toGame_ = in[1];
-        fromGame_ = out[0];
-    }
-    ~GameProcess() {
-        if (pid_ <= 0) return;
-        send("quit");
-        close(toGame_);
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-            usleep(50'000);
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        if (write(toGame_, text.data(), text.size()) < 0)
-            ADD_FAILURE() << "the game closed its input";
-    }
-    // The next answer, or null after the deadline.
-    nlohmann::json receive(int seconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::size_t nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                const std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                if (nlohmann::json::accept(line)) return nlohmann::json::parse(line);
-                continue;
-            }
-            pollfd p{fromGame_, POLLIN, 0};
-            if (poll(&p, 1, 200) > 0) {
-                char chunk[4096];
-                const ssize_t n = read(fromGame_, chunk, sizeof chunk);
-                if (n <= 0) return nullptr;
-                buffer_.append(chunk, static_cast<std::size_t>(n));
-            }
-        }
-        return nullptr;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int toGame_ = -1;
-    int fromGame_ = -1;
-    std::string buffer_;
-};
 
 Image headlessTitle() {
     headless::HeadlessOptions options;
@@ -126,21 +46,6 @@ Image headlessTitle() {
     return img;
 }
 
-// Share of pixels whose channels all lie within `tolerance`.
-double sameShare(const Image& a, const Image& b, int tolerance) {
-    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0;
-    std::size_t same = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        bool close = true;
-        for (int shift : {0, 8, 16}) {
-            const int ca = (a.pixels[i] >> shift) & 0xff, cb = (b.pixels[i] >> shift) & 0xff;
-            close = close && std::abs(ca - cb) <= tolerance;
-        }
-        same += close ? 1 : 0;
-    }
-    return static_cast<double>(same) / static_cast<double>(a.pixels.size());
-}
-
 TEST(DesktopWindow, ShowsTheTitleAsTheHeadlessRenderAndAClickReachesTheGame) {
     if (!fs::exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
@@ -151,7 +56,7 @@ TEST(DesktopWindow, ShowsTheTitleAsTheHeadlessRenderAndAClickReachesTheGame) {
     fs::create_directories(storage);
     const fs::path errors = storage / "stderr.txt";
     {
-        GameProcess game(x->display(), storage, errors);
+        GameProcess game(x->display(), storage, errors, {"--window", "640x960", "--seed", "1"});
         const nlohmann::json ready = game.receive(60);
         ASSERT_TRUE(ready.is_object()) << "no first frame";
         ASSERT_EQ(ready.value("ready", false), true);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -114,6 +115,20 @@ std::optional<Image> captureWindow(const std::string& display, unsigned long win
     }
     XCloseDisplay(d);
     return out;
+}
+
+double sameShare(const Image& a, const Image& b, int tolerance) {
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        bool close = true;
+        for (int shift : {0, 8, 16}) {
+            const int ca = (a.pixels[i] >> shift) & 0xff, cb = (b.pixels[i] >> shift) & 0xff;
+            close = close && std::abs(ca - cb) <= tolerance;
+        }
+        same += close ? 1 : 0;
+    }
+    return static_cast<double>(same) / static_cast<double>(a.pixels.size());
 }
 
 }  // namespace kelvorn::testing

@@ -30,6 +30,10 @@ struct Image {
     std::vector<std::uint32_t> pixels;  // 0xRRGGBB
 };
 
+// Share of pixels whose channels all lie within `tolerance`; 0 for images of
+// different sizes.
+double sameShare(const Image& a, const Image& b, int tolerance);
+
 // The id of the top-level window whose name is `name`, or 0.
 unsigned long findWindow(const std::string& display, const std::string& name);
 // The window's pixels in the rectangle, as the X server holds them.

@@ -93,6 +93,23 @@ TEST_F(HeadlessFixture, SoundsEndAfterTheirLengthTimesRepeatsAndLogEverything) {
     EXPECT_EQ(log[4].event, "stop");
 }
 
+// A soak plays for hours and never asks for the sounds.
+TEST_F(HeadlessFixture, TheSoundLogKeepsOnlyItsLatestEntries) {
+    auto& audio = platform->audio();
+    ASSERT_TRUE(audio.load("TickSound", "sounds/tick.wav"));
+    const std::size_t most = HeadlessAudio::kMaxKeptEntries;
+    for (std::size_t i = 0; i < most + 5; ++i) {
+        audio.stop(audio.play("TickSound", 1, 1, "volume" + std::to_string(i), {}));
+    }
+    const auto log = audio.takeLog();
+    ASSERT_EQ(log.size(), most);
+    EXPECT_EQ(log.back().event, "stop");
+    EXPECT_EQ(log.back().level, "volume" + std::to_string(most + 4));
+    // Each sound logged twice: the oldest kept is the play of sound (most + 10) / 2.
+    EXPECT_EQ(log.front().level, "volume" + std::to_string((most + 10) / 2));
+    EXPECT_TRUE(audio.takeLog().empty());
+}
+
 TEST_F(HeadlessFixture, FrameRateZeroStopsFrameWorkButNotTime) {
     int ticks = 0;
     platform->stage().onEnterFrame().attach(HandlerKey::of(&ticks), [&] { ++ticks; });

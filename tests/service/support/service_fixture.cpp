@@ -10,6 +10,7 @@ void ServiceTest::SetUp() {
 
 void ServiceTest::TearDown() {
     service_.reset();
+    writes_.reset();
     store_.reset();
 }
 
@@ -23,7 +24,11 @@ void ServiceTest::startService(ResponderSettings settings) {
 void ServiceTest::startServiceWith(ServiceOptions options) {
     options.port = 0;
     options.pushPort = 0;
-    service_ = std::make_unique<Service>(*store_, std::move(options));
+    // A service started again (a test trying several settings) gets a new
+    // writer too, after the old service is gone.
+    service_.reset();
+    writes_ = std::make_unique<BatchingStore>(*store_);
+    service_ = std::make_unique<Service>(*writes_, std::move(options));
     service_->start();
 }
 

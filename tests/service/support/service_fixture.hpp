@@ -1,5 +1,6 @@
-// A service under test: a fresh store of the back-end under test and the
-// service on free loopback ports in this process, asked over real HTTP.
+// A service under test: a fresh store of the back-end under test, written
+// through batches as the program does, and the service on free loopback
+// ports in this process, asked over real HTTP.
 #pragma once
 
 #include <httplib.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "backend.hpp"
+#include "service/batching_store.hpp"
 #include "service/service.hpp"
 
 namespace kelvorn::service::test {
@@ -54,6 +56,7 @@ class ServiceTest : public BackendTest {
 
   private:
     std::unique_ptr<Store> store_;
+    std::unique_ptr<BatchingStore> writes_;
     std::unique_ptr<Service> service_;
 };
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/desktop/browser/browsable_address.hpp"
 #include "platform/desktop/browser/gio_uri_launcher.hpp"
+#include "platform/web/browsable_address.hpp"
 #include "runtime/debug_log.hpp"
 
 namespace kelvorn::desktop {
@@ -37,7 +37,7 @@ DesktopBrowser::DesktopBrowser() : launcher_(&launchWithGio) {}
 DesktopBrowser::DesktopBrowser(Launcher launcher) : launcher_(std::move(launcher)) {}
 
 bool DesktopBrowser::open(const std::string& address) {
-    const BrowsableAddress checked = checkBrowsable(address);
+    const platform::BrowsableAddress checked = platform::checkBrowsable(address);
     if (!checked.ok) {
         debugLog("browser: refused " + forLog(address) + " (" + checked.refusal + ")");
         return false;

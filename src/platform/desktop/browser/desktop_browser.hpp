@@ -1,5 +1,5 @@
 // Opens ad links in the system browser: only well-formed http: and https:
-// addresses (see browsable_address.hpp); everything else is refused and
+// addresses (see platform/web/browsable_address.hpp); everything else is refused and
 // logged. The launcher is injectable so that tests record instead of
 // opening a browser.
 #pragma once

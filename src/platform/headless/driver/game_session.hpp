@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -32,5 +33,10 @@ class GameSession {
     HeadlessPlatform& platform_;
     std::shared_ptr<game::Main> main_;
 };
+
+// Writes the record in the JSON file to both copies of the platform's
+// storage, as the game's store keeps them, before a game opens it. An
+// empty text when it is written, else what is wrong.
+std::string writeStartingSave(HeadlessPlatform& platform, const std::string& jsonFile);
 
 }  // namespace kelvorn::headless

@@ -1,5 +1,6 @@
 #include "platform/headless/driver/script_runner.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include "platform/control/command_args.hpp"
 #include "platform/control/object_json.hpp"
 #include "platform/control/object_path.hpp"
+#include "platform/headless/driver/web_view_json.hpp"
 #include "runtime/container.hpp"
 #include "runtime/debug_log.hpp"
 
@@ -22,6 +24,11 @@ struct UnknownPath : std::runtime_error {
 };
 
 enum class LineRead { Line, End, TooLong };
+
+// `get webViews` lists the web views, `get webViews.VIEW` shows one.
+constexpr std::string_view kWebViews = "webViews";
+constexpr std::string_view kWebViewsPrefix = "webViews.";
+constexpr double kDefaultNetworkWaitSeconds = 20;
 
 // Reads up to the next newline, but never more than kMaxLineBytes: a script
 // without line breaks must not fill the memory.
@@ -98,7 +105,29 @@ int ScriptRunner::run(std::istream& script, std::ostream& out, std::ostream& err
 }
 
 void ScriptRunner::frames(long count) {
-    for (long i = 0; i < count && !platform_.lifecycle().ended(); ++i) platform_.step();
+    for (long i = 0; i < count && !platform_.lifecycle().ended(); ++i) {
+        platform_.step();
+        if (check_ != nullptr) check_->afterFrame(platform_.clock().frames());
+    }
+}
+
+HeadlessWebView& ScriptRunner::webView(const std::string& text) {
+    const control::WebViewName which = control::webViewArgument(text);
+    if (which.number >= 0) {
+        HeadlessWebView* view = platform_.webViews().withNumber(static_cast<int>(which.number));
+        if (view == nullptr) throw UnknownPath("no web view " + text);
+        return *view;
+    }
+    const std::vector<HeadlessWebView*> named = platform_.webViews().withName(which.name);
+    if (named.empty()) throw UnknownPath("no web view named \"" + text + "\"");
+    if (named.size() > 1) {
+        std::string numbers;
+        for (const HeadlessWebView* v : named)
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(v->number());
+        throw BadCommand("web views " + numbers + " are all named \"" + text +
+                         "\"; name one by its number");
+    }
+    return *named.front();
 }
 
 DisplayObject& ScriptRunner::resolve(const std::string& path) {
@@ -167,13 +196,58 @@ nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
     }
     if (command == "get") {
         expectArgs(words, 1, 1, "get PATH");
+        if (words[1] == kWebViews) {
+            return {{"webViews", webViewsJson(platform_.webViews(), platform_.visibleArea())}};
+        }
+        if (words[1].starts_with(kWebViewsPrefix)) {
+            nlohmann::json state = webViewJson(webView(words[1].substr(kWebViewsPrefix.size())),
+                                               platform_.visibleArea());
+            state["path"] = words[1];
+            return state;
+        }
         nlohmann::json state = control::objectState(resolve(words[1]));
         state["path"] = words[1];
         return state;
     }
     if (command == "tree") {
         expectArgs(words, 0, 0, "tree");
-        return control::objectTree(platform_.stage());
+        nlohmann::json tree = control::objectTree(platform_.stage());
+        tree["webViews"] = webViewsJson(platform_.webViews(), platform_.visibleArea());
+        return tree;
+    }
+    if (command == "click-link") {
+        expectArgs(words, 2, 2, "click-link VIEW N");
+        const long n = control::linkNumber(words[2]);
+        HeadlessWebView& view = webView(words[1]);
+        if (static_cast<std::size_t>(n) >= view.links().size()) {
+            throw UnknownPath("web view " + std::to_string(view.number()) + " has " +
+                              std::to_string(view.links().size()) + " links, no link " +
+                              std::to_string(n));
+        }
+        // Taken first: the game's handler may replace the page, or drop the view.
+        const int number = view.number();
+        const std::string target = view.links()[static_cast<std::size_t>(n)];
+        const LinkClick click = view.clickLink(static_cast<std::size_t>(n));
+        return {{"clickLink", number},
+                {"link", n},
+                {"address", target},
+                {"result", linkClickName(click)}};
+    }
+    if (command == "browser") {
+        expectArgs(words, 0, 0, "browser");
+        nlohmann::json list = nlohmann::json::array();
+        for (const RecordingBrowser::Request& r : platform_.browser().takeNewRequests())
+            list.push_back({{"address", r.address}, {"opened", r.opened}});
+        return {{"browser", list}};
+    }
+    if (command == "wait-network") {
+        expectArgs(words, 0, 1, "wait-network [S]");
+        const double s =
+            words.size() > 1 ? control::networkWaitSeconds(words[1]) : kDefaultNetworkWaitSeconds;
+        const bool quiet =
+            platform_.settleNetwork(std::chrono::milliseconds(std::llround(s * 1000)));
+        return {{"network", quiet ? "quiet" : "busy"},
+                {"timeMs", platform_.clock().micros() / 1000.0}};
     }
     if (command == "record") {
         expectArgs(words, 0, 0, "record");
@@ -191,6 +265,11 @@ nlohmann::json ScriptRunner::execute(const std::vector<std::string>& words) {
                             {"timeMs", e.atMicros / 1000.0}});
         }
         return {{"sounds", list}};
+    }
+    if (command == "check") {
+        expectArgs(words, 0, 0, "check");
+        if (check_ == nullptr) throw BadCommand("check needs the driver started with --invariants");
+        return {{"check", check_->report()}};
     }
     if (command == "log") {
         expectArgs(words, 0, 0, "log");

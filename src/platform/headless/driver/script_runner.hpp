@@ -21,22 +21,35 @@ constexpr int kExitUnknownPath = 3;
 // Longer lines stop the run as bad commands.
 constexpr std::size_t kMaxLineBytes = 4096;
 
+// What the driver checks after every frame when asked to (--invariants).
+class FrameCheck {
+  public:
+    virtual ~FrameCheck() = default;
+    virtual void afterFrame(long frame) = 0;
+    // The answer to the `check` command.
+    virtual nlohmann::json report() const = 0;
+};
+
 class ScriptRunner {
   public:
     // `record` gives the game's save record as JSON (null before there is one).
     ScriptRunner(HeadlessPlatform& platform, std::function<nlohmann::json()> record);
+    // Checks every frame from now on; `check` answers with its report.
+    void checkEveryFrame(FrameCheck& check) { check_ = &check; }
     // Returns the exit code: 0 when every command ran.
     int run(std::istream& script, std::ostream& out, std::ostream& err);
 
   private:
     nlohmann::json execute(const std::vector<std::string>& words);
     DisplayObject& resolve(const std::string& path);
+    HeadlessWebView& webView(const std::string& text);
     nlohmann::json touch(TouchPhase phase, const std::vector<std::string>& words);
     std::string targetPath(double x, double y);
     void frames(long count);
 
     HeadlessPlatform& platform_;
     std::function<nlohmann::json()> record_;
+    FrameCheck* check_ = nullptr;
     bool exited_ = false;
 };
 
