@@ -66,6 +66,7 @@ void Compositor::render(const Stage& stage) {
     } else {
         addDamageBetween(previous_, current_, damage_);
         damage_.clipTo(screen);
+        coverFilteredPictures(current_, screen, damage_);
     }
     repaintAll_ = false;
     background_ = stage.backgroundColor;
@@ -92,7 +93,9 @@ void Compositor::settle() {
         item.moving = false;
         damage_.addPicture(item);
     }
-    damage_.clipTo({0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+    const Rect screen{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+    damage_.clipTo(screen);
+    coverFilteredPictures(current_, screen, damage_);
     repaintDamage();
 }
 

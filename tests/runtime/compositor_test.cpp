@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -89,7 +90,7 @@ TEST(Compositor, ObjectsParkedOffScreenAreNotDrawn) {
     EXPECT_EQ(compositor.lastDrawCount(), 0);
 }
 
-bool samePixels(const Compositor& a, const Compositor& b) {
+::testing::AssertionResult samePixels(const Compositor& a, const Compositor& b) {
     cairo_surface_t* sa = a.surface();
     cairo_surface_t* sb = b.surface();
     const int stride = cairo_image_surface_get_stride(sa);
@@ -98,23 +99,30 @@ bool samePixels(const Compositor& a, const Compositor& b) {
             reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(sa) + y * stride);
         const auto* rb =
             reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(sb) + y * stride);
-        for (int x = 0; x < a.screenWidth(); ++x)
-            if ((ra[x] & 0xffffff) != (rb[x] & 0xffffff)) {
-                fprintf(stderr, "DIFF %d,%d %06x %06x\n", x, y, ra[x] & 0xffffff, rb[x] & 0xffffff);
-                for (auto& r : a.lastDamage().rects())
-                    fprintf(stderr, "  dmg %g %g %g %g\n", r.x, r.y, r.width, r.height);
-                return false;
-            }
+        for (int x = 0; x < a.screenWidth(); ++x) {
+            if ((ra[x] & 0xffffff) == (rb[x] & 0xffffff)) continue;
+            char colours[40];
+            std::snprintf(colours, sizeof colours, "%06x against %06x", ra[x] & 0xffffff,
+                          rb[x] & 0xffffff);
+            auto failure = ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << ": " << colours << "; the last damage:";
+            for (const Rect& r : a.lastDamage().rects())
+                failure << " (" << r.x << " " << r.y << " " << r.width << " " << r.height << ")";
+            return failure;
+        }
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
 // A small scene of the kinds of picture the compositor meets: upright art,
-// tinted art, a text, and a large turned square that crosses many rows.
+// tinted art, a text, a large turned square that crosses many rows, and
+// behind them a backdrop wider than the screen, of which only the piece the
+// screen shows is kept.
 struct Scene {
     testing::ManualClock clock;
     Library library = testing::libraryFrom("");
     Stage stage{clock};
+    std::shared_ptr<DisplayObject> backdrop = library.newArt("gradient.svg");
     std::shared_ptr<DisplayObject> square = library.newArt("square.svg#body");
     std::shared_ptr<DisplayObject> tinted = library.newArt("square.svg#body");
     std::shared_ptr<DisplayObject> circle = library.newArt("circle.svg");
@@ -122,6 +130,10 @@ struct Scene {
     std::shared_ptr<TextField> label = std::make_shared<TextField>();
 
     Scene() {
+        backdrop->x = -300;
+        backdrop->y = 520;
+        backdrop->scaleX = backdrop->scaleY = 4;
+        stage.addChild(backdrop);
         tinted->x = 30;
         tinted->tint = ColorTint::toward(0xff0000, 1.0);
         circle->x = 50;
@@ -159,6 +171,8 @@ const std::vector<std::pair<const char*, std::function<void(Scene&)>>>& sceneCha
              s.square->y = 900;
              s.label->setText("うどん");
          }},
+        {"slide the backdrop to another piece", [](Scene& s) { s.backdrop->x += 150.5; }},
+        {"enlarge past any raster", [](Scene& s) { s.circle->scaleX = s.circle->scaleY = 2e5; }},
     };
     return changes;
 }
