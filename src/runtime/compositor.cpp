@@ -40,6 +40,7 @@ void Compositor::resize(int screenWidth, int screenHeight) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
     cr_ = cairo_create(surface_);
     current_.clear();
+    resting_.clear();
     repaintAll_ = true;
     const double s = std::min(width_ / Stage::kDesignWidth, height_ / Stage::kDesignHeight);
     designToScreen_ = {s,
@@ -66,11 +67,11 @@ void Compositor::render(const Stage& stage) {
     } else {
         addDamageBetween(previous_, current_, damage_);
         damage_.clipTo(screen);
-        coverFilteredPictures(current_, screen, damage_);
     }
     repaintAll_ = false;
     background_ = stage.backgroundColor;
     repaintDamage();
+    resting_.keepOnly(current_);
 }
 
 // A picture moves when the frame before showed the same raster at the same
@@ -93,9 +94,7 @@ void Compositor::settle() {
         item.moving = false;
         damage_.addPicture(item);
     }
-    const Rect screen{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
-    damage_.clipTo(screen);
-    coverFilteredPictures(current_, screen, damage_);
+    damage_.clipTo({0, 0, static_cast<double>(width_), static_cast<double>(height_)});
     repaintDamage();
 }
 
@@ -107,10 +106,15 @@ void Compositor::repaintDamage() {
     cairo_set_source_rgb(cr_, ((background_ >> 16) & 0xff) / 255.0,
                          ((background_ >> 8) & 0xff) / 255.0, (background_ & 0xff) / 255.0);
     cairo_paint(cr_);
+    const Rect screen{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
     for (const DrawItem& item : current_) {
         if (!damage_.intersects(item.screenRect)) continue;
-        if (!item.moving) {
+        if (item.plainCopy) {
             paintItem(cr_, item);
+            continue;
+        }
+        if (!item.moving) {
+            resting_.paint(cr_, item, screen);
             continue;
         }
         // The damage's rectangles do not overlap, so no pixel is drawn twice.

@@ -12,12 +12,14 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "runtime/color_tint.hpp"
 #include "runtime/draw_list.hpp"
 #include "runtime/geometry.hpp"
+#include "runtime/resting_pictures.hpp"
 
 namespace kelvorn {
 
@@ -50,6 +52,8 @@ class Compositor {
     int lastDrawCount() const { return static_cast<int>(current_.size()); }
     // The screen pixels the last render repainted; empty when it changed nothing.
     const Damage& lastDamage() const { return damage_; }
+    // The memory of the screen-pixel copies of filtered pictures at rest.
+    std::size_t restingBytes() const { return resting_.bytes(); }
     // Writes the last frame as it looks at rest.
     bool writePng(const std::string& path);
 
@@ -67,6 +71,7 @@ class Compositor {
     DrawList current_;
     DrawList previous_;
     Damage damage_;
+    RestingPictures resting_;
     bool repaintAll_ = true;
     unsigned background_ = 0;
     bool rendered_ = false;

@@ -105,13 +105,6 @@ bool Damage::intersects(const Rect& r) const {
     return false;
 }
 
-bool Damage::holds(const Rect& r) const {
-    for (const Rect& d : rects())
-        if (d.x <= r.x && d.y <= r.y && d.right() >= r.right() && d.bottom() >= r.bottom())
-            return true;
-    return false;
-}
-
 void Damage::clipTo(const Rect& limit) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count_; ++i) {
@@ -131,21 +124,6 @@ void addDamageBetween(const DrawList& before, const DrawList& after, Damage& dam
     }
     for (std::size_t i = common; i < before.size(); ++i) damage.addPicture(before[i]);
     for (std::size_t i = common; i < after.size(); ++i) damage.addPicture(after[i]);
-}
-
-void coverFilteredPictures(const DrawList& pictures, const Rect& screen, Damage& damage) {
-    // Each pass covers a picture more or ends; a grown rectangle may reach
-    // pictures the pass has left behind.
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (const DrawItem& item : pictures) {
-            if (item.plainCopy || item.moving) continue;
-            const Rect box = item.screenRect.intersected(screen);
-            if (box.empty() || !damage.intersects(box) || damage.holds(box)) continue;
-            damage.add(box);
-            grown = true;
-        }
-    }
 }
 
 void paintItem(cairo_t* cr, const DrawItem& item) {

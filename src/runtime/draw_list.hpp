@@ -80,8 +80,6 @@ class Damage {
     bool empty() const { return count_ == 0; }
     std::span<const Rect> rects() const { return {rects_.data(), count_}; }
     bool intersects(const Rect& r) const;
-    // Whether one of the rectangles holds all of `r`.
-    bool holds(const Rect& r) const;
     // Drops what lies outside `area`.
     void clipTo(const Rect& area);
 
@@ -95,13 +93,6 @@ class Damage {
 // pictures at the same place in painting order differ, both pictures' areas.
 // A pixel outside it is covered by the same pictures in the same order.
 void addDamageBetween(const DrawList& before, const DrawList& after, Damage& damage);
-
-// Grows the damage over the whole box of every filtered picture at rest that
-// it reaches: cairo's filtered pixels depend slightly on where a clip cuts
-// the picture, and a box that holds all of it paints it as a full repaint
-// would. Moving pictures and plain copies are drawn pixel by pixel alike
-// under any clip. The damage stays within `screen`.
-void coverFilteredPictures(const DrawList& pictures, const Rect& screen, Damage& damage);
 
 // Draws a picture at rest, filtered unless it is a plain copy.
 void paintItem(cairo_t* cr, const DrawItem& item);

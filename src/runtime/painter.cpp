@@ -31,9 +31,13 @@ void Painter::drawRaster(const Raster& raster, const Matrix& toScreen, double al
     // The whole picture's grid, then the piece of it these pixels are.
     Matrix m = toScreen * Matrix{inv, 0, 0, inv, origin.x, origin.y};
     const PixelOffset offset = raster.offset();
-    // An unscaled, unrotated picture is snapped to whole pixels: it stays
-    // sharp and cairo copies it without filtering.
-    const bool plainCopy = near(m.a, 1) && near(m.d, 1) && near(m.b, 0) && near(m.c, 0);
+    // An unrotated picture scaled by less than half a pixel across (upright
+    // art's rasters are made at its scale rounded to a 256th) is snapped to
+    // whole pixels: it stays sharp, cairo copies it without filtering, and a
+    // clip cuts it without changing a pixel.
+    const bool plainCopy = near(m.b, 0) && near(m.c, 0) &&
+                           std::abs(m.a - 1) * raster.pixelWidth() < 0.5 &&
+                           std::abs(m.d - 1) * raster.pixelHeight() < 0.5;
     if (plainCopy) {
         m = {1, 0, 0, 1, std::round(m.tx) + offset.x, std::round(m.ty) + offset.y};
     } else {

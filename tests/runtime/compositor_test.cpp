@@ -56,6 +56,33 @@ TEST(Compositor, DrawsArtAtScreenResolutionWithTintAndAlpha) {
     EXPECT_EQ(compositor.lastDrawCount(), 3);
 }
 
+// Upright art is drawn at its scale rounded to a 256th; shown within half a
+// pixel of that, it is copied whole pixel for whole pixel, as sharp as its
+// raster, instead of filtered.
+TEST(Compositor, AnUprightPictureWithinHalfAPixelOfItsRastersScaleIsCopiedSharp) {
+    testing::ManualClock clock;
+    Library library = testing::libraryFrom("");
+    Stage stage(clock);
+    stage.backgroundColor = 0x000000;
+    auto square = library.newArt("square.svg#body");  // blue 40 x 40
+    square->x = 10.3;
+    square->y = 20.6;
+    square->scaleX = square->scaleY = 1.0013;
+    stage.addChild(square);
+    Compositor compositor(640, 960);
+    compositor.render(stage);
+    int blended = 0, blue = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const std::uint32_t p = pixelAt(compositor, x, y);
+            blue += p == 0x2040c0u;
+            blended += p != 0x2040c0u && p != 0;
+        }
+    }
+    EXPECT_EQ(blue, 40 * 40);
+    EXPECT_EQ(blended, 0);
+}
+
 // One picture shown at more scales in a frame than its raster cache keeps:
 // the rasters dropped while the frame is drawn must still be there when it
 // is composited (under AddressSanitizer a freed one is an error).
@@ -223,6 +250,26 @@ TEST(Compositor, AMovingFrameAndTheRestingFrameAfterItRepaintLikeAFullRepaint) {
         atRest.render(scene.stage);
         EXPECT_TRUE(samePixels(incremental, atRest)) << name << ": at rest";
     }
+}
+
+// Each filtered picture at rest is drawn from a copy in screen pixels; a
+// picture shown anew at every render keeps only the copy of how it looks now.
+TEST(Compositor, KeepsTheCopiesOfOnlyThePicturesAtRestItShows) {
+    Scene scene;
+    Compositor compositor(640, 960);
+    compositor.render(scene.stage);
+    const std::size_t shown = compositor.restingBytes();
+    EXPECT_GT(shown, 0u);
+    for (int i = 0; i < 30; ++i) {
+        // The same tick, so at rest each time; a quarter turn in all, after
+        // which the square fills the box it filled before.
+        scene.wheel->rotation += 3;
+        compositor.render(scene.stage);
+    }
+    EXPECT_EQ(compositor.restingBytes(), shown);
+    scene.wheel->visible = false;
+    compositor.render(scene.stage);
+    EXPECT_LT(compositor.restingBytes(), shown);
 }
 
 TEST(Compositor, ATurningPictureIsDrawnFastUntilItStopsAndAScreenshotShowsItAtRest) {
