@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "runtime/container.hpp"
 #include "runtime/moving_blit.hpp"
@@ -103,11 +104,24 @@ void Compositor::repaintDamage() {
     cairo_save(cr_);
     for (const Rect& r : damage_.rects()) cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
     cairo_clip(cr_);
-    cairo_set_source_rgb(cr_, ((background_ >> 16) & 0xff) / 255.0,
-                         ((background_ >> 8) & 0xff) / 255.0, (background_ & 0xff) / 255.0);
-    cairo_paint(cr_);
+    // What lies under an opaque picture that hides all of the damage (a
+    // scene's background) is not drawn.
+    const auto hidesDamage = [this](const DrawItem& item) {
+        const auto rects = damage_.rects();
+        return std::all_of(rects.begin(), rects.end(),
+                           [&item](const Rect& r) { return item.hides(r); });
+    };
+    const auto top = std::find_if(current_.rbegin(), current_.rend(), hidesDamage);
+    const bool hidden = top != current_.rend();
+    const auto first = hidden ? std::prev(top.base()) : current_.begin();
+    if (!hidden) {
+        cairo_set_source_rgb(cr_, ((background_ >> 16) & 0xff) / 255.0,
+                             ((background_ >> 8) & 0xff) / 255.0, (background_ & 0xff) / 255.0);
+        cairo_paint(cr_);
+    }
     const Rect screen{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
-    for (const DrawItem& item : current_) {
+    for (auto at = first; at != current_.end(); ++at) {
+        const DrawItem& item = *at;
         if (!damage_.intersects(item.screenRect)) continue;
         if (item.plainCopy) {
             paintItem(cr_, item);

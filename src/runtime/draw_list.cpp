@@ -99,6 +99,14 @@ void Damage::addPicture(const DrawItem& item) {
     }
 }
 
+bool DrawItem::hides(const Rect& r) const {
+    if (!opaqueCopy) return false;
+    const double w = cairo_image_surface_get_width(surface.get());
+    const double h = cairo_image_surface_get_height(surface.get());
+    return r.x >= toScreen.tx && r.y >= toScreen.ty && r.right() <= toScreen.tx + w &&
+           r.bottom() <= toScreen.ty + h;
+}
+
 bool Damage::intersects(const Rect& r) const {
     for (const Rect& d : rects())
         if (d.intersects(r)) return true;
@@ -128,6 +136,17 @@ void addDamageBetween(const DrawList& before, const DrawList& after, Damage& dam
 
 void paintItem(cairo_t* cr, const DrawItem& item) {
     const Matrix& m = item.toScreen;
+    if (item.opaqueCopy) {
+        // Copied, not blended: over opaque pixels the two are the same.
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, item.surface.get(), m.tx, m.ty);
+        cairo_rectangle(cr, m.tx, m.ty, cairo_image_surface_get_width(item.surface.get()),
+                        cairo_image_surface_get_height(item.surface.get()));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
+    }
     cairo_save(cr);
     const cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
     cairo_transform(cr, &cm);

@@ -45,6 +45,9 @@ struct DrawItem {
     Matrix toScreen;  // the raster's pixels to screen pixels
     double alpha = 1;
     bool plainCopy = false;
+    // A plain copy at full alpha of pixels that are all opaque: it hides what
+    // lies under it and may be copied without blending.
+    bool opaqueCopy = false;
     // Drawn with the nearest pixel instead of filtered while its transform
     // changes from frame to frame; the frame it comes to rest redraws it filtered.
     bool moving = false;
@@ -54,6 +57,8 @@ struct DrawItem {
         return rasterId == o.rasterId && alpha == o.alpha && plainCopy == o.plainCopy &&
                moving == o.moving && toScreen == o.toScreen;
     }
+    // Whether an opaque copy hides every pixel of `r`.
+    bool hides(const Rect& r) const;
     // Whether the picture is turned or sheared on the screen.
     bool rotated() const { return toScreen.b != 0 || toScreen.c != 0; }
 };

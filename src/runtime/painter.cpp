@@ -52,6 +52,7 @@ void Painter::drawRaster(const Raster& raster, const Matrix& toScreen, double al
                     .toScreen = m,
                     .alpha = alpha,
                     .plainCopy = plainCopy,
+                    .opaqueCopy = plainCopy && alpha >= 1 && raster.opaque(),
                     .screenRect = touchedPixels(onScreen, spare)});
 }
 

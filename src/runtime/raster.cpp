@@ -48,6 +48,22 @@ int Raster::alphaAt(Point local) const {
     return static_cast<int>(pixel >> 24);
 }
 
+bool Raster::opaque() const {
+    if (opacity_ == Opacity::Unknown) {
+        cairo_surface_flush(surface_);
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        bool all = true;
+        for (int y = 0; y < pixelHeight() && all; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            all = std::all_of(row, row + pixelWidth(),
+                              [](std::uint32_t pixel) { return pixel >= 0xff000000u; });
+        }
+        opacity_ = all ? Opacity::Opaque : Opacity::Translucent;
+    }
+    return opacity_ == Opacity::Opaque;
+}
+
 cairo_surface_t* Raster::newSurface(int width, int height) {
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
 }

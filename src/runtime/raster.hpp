@@ -47,6 +47,8 @@ class Raster {
     std::size_t bytes() const;
     // Alpha (0-255) of the pixel under a local point; 0 outside.
     int alphaAt(Point local) const;
+    // Whether every pixel is opaque (found on first asking).
+    bool opaque() const;
     // This picture with the tint applied; the identity tint gives this one.
     const Raster& tinted(const ColorTint& tint) const;
 
@@ -62,6 +64,8 @@ class Raster {
     PixelOffset offset_;
     mutable std::vector<std::pair<ColorTint, std::unique_ptr<Raster>>> tints_;
     mutable std::size_t nextTintSlot_ = 0;
+    enum class Opacity : std::uint8_t { Unknown, Opaque, Translucent };
+    mutable Opacity opacity_ = Opacity::Unknown;
 };
 
 }  // namespace kelvorn

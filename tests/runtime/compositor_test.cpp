@@ -199,6 +199,11 @@ const std::vector<std::pair<const char*, std::function<void(Scene&)>>>& sceneCha
              s.label->setText("うどん");
          }},
         {"slide the backdrop to another piece", [](Scene& s) { s.backdrop->x += 150.5; }},
+        {"cover the screen with the backdrop",
+         [](Scene& s) {
+             s.backdrop->scaleX = s.backdrop->scaleY = 20;
+             s.backdrop->x = s.backdrop->y = -1500;
+         }},
         {"enlarge past any raster", [](Scene& s) { s.circle->scaleX = s.circle->scaleY = 2e5; }},
     };
     return changes;
@@ -270,6 +275,37 @@ TEST(Compositor, KeepsTheCopiesOfOnlyThePicturesAtRestItShows) {
     scene.wheel->visible = false;
     compositor.render(scene.stage);
     EXPECT_LT(compositor.restingBytes(), shown);
+}
+
+// Under an opaque picture that covers the screen nothing is drawn, not even
+// the background colour; once it no longer covers it, everything shows.
+TEST(Compositor, WhatAnOpaquePictureHidesShowsAgainWhenItMoves) {
+    testing::ManualClock clock;
+    Library library = testing::libraryFrom("");
+    Stage stage(clock);
+    stage.backgroundColor = 0x102030;
+    auto square = library.newArt("square.svg#body");  // blue 40 x 40
+    auto backdrop = library.newArt("gradient.svg");
+    backdrop->scaleX = backdrop->scaleY = 20;
+    backdrop->x = backdrop->y = -1500;
+    square->x = square->y = 100;
+    stage.addChild(square);
+    stage.addChild(backdrop);
+    Compositor compositor(640, 960);
+    compositor.render(stage);
+    EXPECT_NE(pixelAt(compositor, 110, 110), 0x2040c0u);
+    EXPECT_NE(pixelAt(compositor, 110, 110), 0u) << "the backdrop is drawn";
+    square->x = 130;
+    compositor.render(stage);
+    EXPECT_NE(pixelAt(compositor, 140, 110), 0x2040c0u);
+    backdrop->x = 200;
+    compositor.render(stage);
+    EXPECT_EQ(pixelAt(compositor, 140, 110), 0x2040c0u);
+    EXPECT_EQ(pixelAt(compositor, 10, 10), 0x102030u);
+    EXPECT_EQ(pixelAt(compositor, 128, 110), 0x102030u) << "the square's clear edge blends";
+    Compositor fresh(640, 960);
+    fresh.render(stage);
+    EXPECT_TRUE(samePixels(compositor, fresh));
 }
 
 TEST(Compositor, ATurningPictureIsDrawnFastUntilItStopsAndAScreenshotShowsItAtRest) {
