@@ -5,13 +5,18 @@
 // empty stage. The goal is 20 000 turning frames a second, with no
 // allocation: every operator new of the measured frames is counted. And
 // the compositing of such a frame on a phone's screen (goal: 4 ms at
-// 1080 x 1920).
+// 1080 x 1920), beside two floors measured in the same run: one cairo OVER
+// of a layer the size of the screen, and a copy of the screen's pixels.
 //
 //   build/release/bench/headless/headless_bench
 #include <benchmark/benchmark.h>
 
+#include <cairo.h>
+
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "allocation_counter.hpp"
 #include "grind/game_scene1.hpp"
@@ -42,6 +47,12 @@ headless::HeadlessOptions options() {
     options.memoryStorage = true;
     options.assets = {KELVORN_BENCH_ASSET_DIR, KELVORN_BENCH_ASSET_DIR};
     return options;
+}
+
+double area(const Damage& damage) {
+    double sum = 0;
+    for (const Rect& r : damage.rects()) sum += r.width * r.height;
+    return sum;
 }
 
 Point around(double degrees) {
@@ -117,6 +128,7 @@ void BM_CompositeTurningFrame(benchmark::State& state) {
         compositor.render(platform.stage());
     }
     long frames = 0;
+    double damaged = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (frames % kRefillFrames == 0) scene.sozaiNokori = game::GameScene1::SOZAI_MAX;
@@ -125,16 +137,66 @@ void BM_CompositeTurningFrame(benchmark::State& state) {
         platform.step();
         state.ResumeTiming();
         compositor.render(platform.stage());
+        damaged += area(compositor.lastDamage());
         ++frames;
     }
     platform.stage().touch(TouchPhase::Up, 0, around(angle).x, around(angle).y);
     if (scene.speedLevel() == 0) state.SkipWithError("the mill was not turning");
+    // The share of the screen a frame repaints.
+    state.counters["damaged_share"] =
+        damaged / (static_cast<double>(state.range(0) * state.range(1)) * frames);
 }
 BENCHMARK(BM_CompositeTurningFrame)
     ->Args({640, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+constexpr int kPhoneWidth = 1080;
+constexpr int kPhoneHeight = 1920;
+
+// A layer with soft alpha everywhere, so cairo blends every pixel.
+cairo_surface_t* translucentLayer() {
+    cairo_surface_t* layer =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPhoneWidth, kPhoneHeight);
+    cairo_t* cr = cairo_create(layer);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, kPhoneWidth, kPhoneHeight);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0.9, 0.6, 0.3, 0.25);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0.3, 0.5, 0.9, 0.75);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
+    cairo_destroy(cr);
+    return layer;
+}
+
+// A floor of the composite: one layer the size of the screen blended over it.
+void BM_FloorOverOneFullLayer(benchmark::State& state) {
+    cairo_surface_t* screen =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPhoneWidth, kPhoneHeight);
+    cairo_surface_t* layer = translucentLayer();
+    cairo_t* cr = cairo_create(screen);
+    for (auto _ : state) {
+        cairo_set_source_surface(cr, layer, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_flush(screen);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(layer);
+    cairo_surface_destroy(screen);
+}
+BENCHMARK(BM_FloorOverOneFullLayer)->Unit(benchmark::kMillisecond);
+
+// A lower floor: the screen's pixels copied once.
+void BM_FloorCopyTheScreen(benchmark::State& state) {
+    const std::size_t bytes = static_cast<std::size_t>(kPhoneWidth) * kPhoneHeight * 4;
+    std::vector<unsigned char> from(bytes, 0x5a), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FloorCopyTheScreen)->Unit(benchmark::kMillisecond);
 
 // The floor: the same platform's frame with nothing on the stage.
 void BM_HeadlessEmptyStep(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Frame cost of the runtime: stepping a large display list and compositing
-// full frames. The headless platform playing the game is bench/headless.
+// full and still frames. The headless platform playing the game, and the
+// composite of a turning frame, are bench/headless.
 #include <benchmark/benchmark.h>
 
 #include <string>

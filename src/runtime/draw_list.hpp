@@ -45,24 +45,42 @@ struct DrawItem {
     Matrix toScreen;  // the raster's pixels to screen pixels
     double alpha = 1;
     bool plainCopy = false;
+    // A plain copy at full alpha of pixels that are all opaque: it hides what
+    // lies under it and may be copied without blending.
+    bool opaqueCopy = false;
+    // Drawn with the nearest pixel instead of filtered while its transform
+    // changes from frame to frame; the frame it comes to rest redraws it filtered.
+    bool moving = false;
     Rect screenRect;  // every screen pixel the picture may touch
 
     bool sameDrawing(const DrawItem& o) const {
         return rasterId == o.rasterId && alpha == o.alpha && plainCopy == o.plainCopy &&
-               toScreen == o.toScreen;
+               moving == o.moving && toScreen == o.toScreen;
     }
+    // Whether an opaque copy hides every pixel of `r`.
+    bool hides(const Rect& r) const;
+    // Whether the picture is turned or sheared on the screen.
+    bool rotated() const { return toScreen.b != 0 || toScreen.c != 0; }
 };
 
 using DrawList = std::vector<DrawItem>;
 
-// A screen area as a few rectangles: changes far apart (a gauge in a corner,
-// the mill in the middle) stay apart instead of uniting into one box that
-// would repaint most of the screen.
+// A screen area as a few rectangles that do not overlap: changes far apart
+// (a gauge in a corner, the mill in the middle) stay apart instead of uniting
+// into one box that would repaint most of the screen, and a turning picture
+// is a stack of bands that follow its outline.
 class Damage {
   public:
-    static constexpr std::size_t kMaxRects = 8;
+    static constexpr std::size_t kMaxRects = 32;
+    // Turned pictures are cut into bands at multiples of this many screen
+    // pixels, so the bands of one picture in two frames fall on the same rows
+    // and unite row by row.
+    static constexpr double kBandHeight = 32;
 
     void add(const Rect& r);
+    // The screen pixels the picture may touch: its box, or bands that follow
+    // its outline while it turns.
+    void addPicture(const DrawItem& item);
     void clear() { count_ = 0; }
     bool empty() const { return count_ == 0; }
     std::span<const Rect> rects() const { return {rects_.data(), count_}; }
@@ -71,7 +89,7 @@ class Damage {
     void clipTo(const Rect& area);
 
   private:
-    void mergeTouching(std::size_t keep);
+    void insert(Rect r);
     std::array<Rect, kMaxRects> rects_{};
     std::size_t count_ = 0;
 };
@@ -81,6 +99,7 @@ class Damage {
 // A pixel outside it is covered by the same pictures in the same order.
 void addDamageBetween(const DrawList& before, const DrawList& after, Damage& damage);
 
+// Draws a picture at rest, filtered unless it is a plain copy.
 void paintItem(cairo_t* cr, const DrawItem& item);
 
 }  // namespace kelvorn

@@ -19,7 +19,8 @@ class Library {
     using ClipMaker = std::function<std::shared_ptr<MovieClip>(Library&, const Symbol&)>;
 
     // Loads assets/symbols/*.clip; art paths are below assets/art. Every art
-    // file a symbol names is loaded and checked now, so bad content fails at
+    // file a symbol names is read and checked now (it exists, its element ids
+    // are unique and include the ones asked for), so bad content fails at
     // start-up with the file and line. Throws SymbolError or ArtError.
     explicit Library(const std::string& assetRoot);
     // An empty library for tests; add content with symbols().parse().

@@ -1,6 +1,8 @@
 // Collects the pictures of a frame, in painting order, for the compositor.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/draw_list.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/raster.hpp"
@@ -11,13 +13,19 @@ class Painter {
   public:
     // `rasterScale` is the screen's pixels per design unit: art is drawn into
     // its cached rasters at that scale so it stays crisp on the screen.
-    Painter(DrawList& out, double rasterScale, int screenWidth, int screenHeight)
+    // `frame` numbers the frame, so caches know what it draws.
+    Painter(DrawList& out, double rasterScale, int screenWidth, int screenHeight,
+            std::uint64_t frame)
         : out_(out),
           rasterScale_(rasterScale),
           screenWidth_(screenWidth),
-          screenHeight_(screenHeight) {}
+          screenHeight_(screenHeight),
+          frame_(frame) {}
 
     double rasterScale() const { return rasterScale_; }
+    std::uint64_t frame() const { return frame_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
     // Whether anything of a local rectangle would land on the screen; art
     // that would not is neither drawn nor rasterized.
     bool onScreen(const Rect& local, const Matrix& toScreen) const {
@@ -33,6 +41,7 @@ class Painter {
     double rasterScale_;
     int screenWidth_;
     int screenHeight_;
+    std::uint64_t frame_;
 };
 
 }  // namespace kelvorn

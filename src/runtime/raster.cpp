@@ -10,8 +10,8 @@ namespace {
 std::uint64_t nextRasterId = 1;
 }
 
-Raster::Raster(cairo_surface_t* surface, Point origin, double scale)
-    : surface_(surface), id_(nextRasterId++), origin_(origin), scale_(scale) {}
+Raster::Raster(cairo_surface_t* surface, Point origin, double scale, PixelOffset offset)
+    : surface_(surface), id_(nextRasterId++), origin_(origin), scale_(scale), offset_(offset) {}
 
 Raster::~Raster() {
     cairo_surface_destroy(surface_);
@@ -24,13 +24,21 @@ int Raster::pixelHeight() const {
     return cairo_image_surface_get_height(surface_);
 }
 
+std::size_t Raster::bytes() const {
+    std::size_t total = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
+                        static_cast<std::size_t>(pixelHeight());
+    for (const auto& [tint, raster] : tints_) total += raster->bytes();
+    return total;
+}
+
 Rect Raster::localRect() const {
-    return {origin_.x, origin_.y, pixelWidth() / scale_, pixelHeight() / scale_};
+    return {origin_.x + offset_.x / scale_, origin_.y + offset_.y / scale_, pixelWidth() / scale_,
+            pixelHeight() / scale_};
 }
 
 int Raster::alphaAt(Point local) const {
-    const int px = static_cast<int>(std::floor((local.x - origin_.x) * scale_));
-    const int py = static_cast<int>(std::floor((local.y - origin_.y) * scale_));
+    const int px = static_cast<int>(std::floor((local.x - origin_.x) * scale_)) - offset_.x;
+    const int py = static_cast<int>(std::floor((local.y - origin_.y) * scale_)) - offset_.y;
     if (px < 0 || py < 0 || px >= pixelWidth() || py >= pixelHeight()) return 0;
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -38,6 +46,22 @@ int Raster::alphaAt(Point local) const {
     std::uint32_t pixel = 0;
     std::copy_n(data + py * stride + px * 4, 4, reinterpret_cast<unsigned char*>(&pixel));
     return static_cast<int>(pixel >> 24);
+}
+
+bool Raster::opaque() const {
+    if (opacity_ == Opacity::Unknown) {
+        cairo_surface_flush(surface_);
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        bool all = true;
+        for (int y = 0; y < pixelHeight() && all; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            all = std::all_of(row, row + pixelWidth(),
+                              [](std::uint32_t pixel) { return pixel >= 0xff000000u; });
+        }
+        opacity_ = all ? Opacity::Opaque : Opacity::Translucent;
+    }
+    return opacity_ == Opacity::Opaque;
 }
 
 cairo_surface_t* Raster::newSurface(int width, int height) {
@@ -80,7 +104,7 @@ const Raster& Raster::tinted(const ColorTint& tint) const {
         for (int x = 0; x < w; ++x) to[x] = tintPixel(in[x], tint);
     }
     cairo_surface_mark_dirty(out);
-    auto made = std::make_unique<Raster>(out, origin_, scale_);
+    auto made = std::make_unique<Raster>(out, origin_, scale_, offset_);
     // Animated tints would otherwise grow the cache without end.
     if (tints_.size() < kTintCacheSize) {
         tints_.emplace_back(tint, std::move(made));

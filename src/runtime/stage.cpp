@@ -58,10 +58,13 @@ DisplayObject* Stage::findTarget(Container& container, Point stagePoint, const M
     for (std::size_t i = children.size(); i-- > 0;) {
         DisplayObject& child = *children[i];
         if (!child.visible) continue;
+        Container* inner = child.asContainer();
+        // A picture that takes no touches needs no transform worked out.
+        if (inner == nullptr && !child.mouseEnabled) continue;
         const Matrix m = toStage * child.localMatrix();
         if (m.determinant() == 0) continue;
         const Point local = m.inverted().apply(stagePoint);
-        if (Container* inner = child.asContainer()) {
+        if (inner != nullptr) {
             if (inner->mouseChildren) {
                 if (DisplayObject* t = findTarget(*inner, stagePoint, m)) return t;
                 // A container whose only hit children are disabled takes the touch itself.

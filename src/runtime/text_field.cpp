@@ -110,7 +110,7 @@ void TextField::setAlign(TextAlign align) {
     setStyle(s);
 }
 
-std::unique_ptr<Raster> TextField::layoutAt(double scale, Rect* logical) const {
+std::unique_ptr<Raster> TextField::layoutAt(double scale, Rect* logical, bool draw) const {
     cairo_surface_t* probe = Raster::newSurface(1, 1);
     cairo_t* probeCr = cairo_create(probe);
     PangoLayout* layout = makeLayout(probeCr, style_, phraseText(text_), scale);
@@ -118,6 +118,12 @@ std::unique_ptr<Raster> TextField::layoutAt(double scale, Rect* logical) const {
     pango_layout_get_pixel_extents(layout, &ink, &extents);
     const double boxWidth = style_.width > 0 ? style_.width * scale : extents.width;
     *logical = {0, 0, boxWidth / scale, extents.height / scale};
+    if (!draw) {
+        g_object_unref(layout);
+        cairo_destroy(probeCr);
+        cairo_surface_destroy(probe);
+        return nullptr;
+    }
     // The surface covers the box and the ink, with a pixel to spare for antialiasing.
     const double left = std::floor(std::min(0.0, static_cast<double>(ink.x))) - 1;
     const double top = std::floor(std::min(0.0, static_cast<double>(ink.y))) - 1;
@@ -168,7 +174,7 @@ std::vector<std::string> TextField::lines() const {
 Rect TextField::contentBounds() const {
     if (!boundsKnown_) {
         Rect logical;
-        layoutAt(1.0, &logical);
+        layoutAt(1.0, &logical, false);
         bounds_ = logical;
         boundsKnown_ = true;
     }
@@ -181,7 +187,7 @@ void TextField::paintContent(Painter& painter, const Matrix& toScreen, double al
     const double scale = painter.rasterScale();
     if (!raster_ || std::abs(raster_->scale() - scale) > 1e-6) {
         Rect logical;
-        raster_ = layoutAt(scale, &logical);
+        raster_ = layoutAt(scale, &logical, true);
     }
     painter.drawRaster(raster_->tinted(tint), toScreen, alpha);
 }

@@ -33,7 +33,8 @@ class TextField : public DisplayObject {
 
   private:
     void invalidate();
-    std::unique_ptr<Raster> layoutAt(double scale, Rect* logical) const;
+    // Lays the text out at `scale` for its logical box, and draws it unless `draw` is false.
+    std::unique_ptr<Raster> layoutAt(double scale, Rect* logical, bool draw) const;
 
     TextStyle style_;
     std::string text_;

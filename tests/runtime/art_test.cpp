@@ -1,21 +1,172 @@
-// What the art loader refuses and how it draws art of any size: it reads
-// files below its root only, of a bounded size, refuses documents that
-// reach out of themselves or cost without bound, and draws art too large
-// for one raster at a lower scale.
+// Art loading, what the loader refuses, the raster budget, the pieces kept
+// of art larger than the screen, and art of any size drawn within the
+// raster bounds: the loader reads files below its root only, of a bounded
+// size, refuses documents that reach out of themselves or cost without
+// bound, and draws art too large for one raster at a lower scale.
 #include "runtime/art.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cairo.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "runtime/compositor.hpp"
+#include "runtime/debug_log.hpp"
+#include "runtime/painter.hpp"
+#include "runtime/stage.hpp"
+#include "test_support.hpp"
+
 namespace kelvorn {
 namespace {
+
+bool logged(const std::string& part) {
+    for (const std::string& line : takeDebugLog()) {
+        if (line.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Files are parsed when their art is first measured, not at load, so the
+// game's content is measured here: every piece of art a clip names parses
+// and has ink.
+TEST(Art, EveryPieceOfTheGamesArtParsesAndHasInk) {
+    takeDebugLog();
+    Library library(KELVORN_TEST_ASSET_DIR);
+    std::set<std::string> seen;
+    for (const std::string& name : library.symbols().names()) {
+        for (const Placement& p : library.symbols().get(name).placements) {
+            if (p.kind != ContentKind::Art || !seen.insert(p.source).second) continue;
+            EXPECT_FALSE(library.art().get(p.source)->bounds().empty()) << p.source;
+        }
+    }
+    EXPECT_GT(seen.size(), 100u);
+    EXPECT_FALSE(logged("art: ")) << "a file did not parse";
+}
+
+TEST(Art, ArtThatDoesNotParseShowsNothingAndIsReported) {
+    takeDebugLog();
+    Library library = testing::libraryFrom("");
+    const auto art = library.newArt("unclosed.svg#a");  // the id is there; the file is broken
+    EXPECT_TRUE(art->contentBounds().empty());
+    EXPECT_TRUE(logged("unclosed.svg"));
+    testing::ManualClock clock;
+    Stage stage(clock);
+    stage.addChild(art);
+    Compositor compositor(64, 64);
+    compositor.render(stage);
+    EXPECT_EQ(compositor.lastDrawCount(), 0);
+}
+
+// A stage of two large pictures on a small screen, together bigger than the
+// budget of three such screens, each smaller.
+struct TwoPictures {
+    testing::ManualClock clock;
+    Library library = testing::libraryFrom("");
+    Stage stage{clock};
+    std::shared_ptr<DisplayObject> first = library.newArt("circle.svg");
+    std::shared_ptr<DisplayObject> second = library.newArt("square.svg#body");
+    Compositor compositor{64, 96};  // 0.1 pixels per design unit
+
+    TwoPictures() {
+        cache().setBudget(0);  // the screen sizes it
+        for (auto& picture : {first, second}) {
+            picture->scaleX = picture->scaleY = 40;
+            stage.addChild(picture);
+        }
+    }
+    RasterCache& cache() { return library.art().cache(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.ms += 1000.0 / 24;
+            stage.runFrame(&compositor);
+        }
+    }
+};
+
+TEST(RasterCache, DropsThePicturesDrawnLongestAgoOnceTheyHaveNotBeenDrawnForTwoSeconds) {
+    TwoPictures scene;
+    scene.frames(1);
+    const std::size_t both = scene.cache().bytes();
+    EXPECT_GT(both, scene.cache().budget()) << "the pictures of the frame stay, past the budget";
+    EXPECT_EQ(scene.cache().rasterCount(), 2u);
+
+    takeDebugLog();
+    scene.first->visible = false;
+    scene.frames(static_cast<int>(RasterCache::kKeepFrames) - 1);
+    EXPECT_EQ(scene.cache().bytes(), both) << "a picture drawn lately may come back";
+    scene.frames(static_cast<int>(RasterCache::kKeepFrames));
+    EXPECT_EQ(scene.cache().rasterCount(), 1u);
+    EXPECT_LT(scene.cache().bytes(), both);
+    EXPECT_TRUE(logged("art rasters: ")) << "the drop is logged with the cache's size";
+
+    scene.first->visible = true;
+    scene.frames(1);
+    EXPECT_EQ(scene.cache().bytes(), both) << "drawn again when it comes back";
+}
+
+TEST(RasterCache, CountsTintedCopies) {
+    TwoPictures scene;
+    scene.second->visible = false;
+    scene.frames(1);
+    const std::size_t plain = scene.cache().bytes();
+    scene.first->tint = ColorTint::toward(0x00ff00, 0.5);
+    scene.frames(1);
+    EXPECT_EQ(scene.cache().bytes(), 2 * plain);
+}
+
+TEST(RasterCache, IsSizedForTheLargestScreenDrawnTo) {
+    RasterCache fresh;
+    fresh.fitScreen(64, 96);
+    EXPECT_EQ(fresh.budget(), RasterCache::kMinimumBudget) << "however small the screen";
+    TwoPictures scene;
+    scene.frames(1);
+    EXPECT_EQ(scene.cache().budget(), static_cast<std::size_t>(3 * 64 * 96 * 4));
+    scene.first->scaleX = scene.first->scaleY = 1;
+    scene.second->visible = false;
+    Compositor large(2000, 3000);
+    large.render(scene.stage);
+    EXPECT_EQ(scene.cache().budget(),
+              static_cast<std::size_t>(RasterCache::kScreensOfPixels * 2000 * 3000 * 4));
+}
+
+std::uint32_t pixelOf(const Raster& raster, int x, int y) {
+    cairo_surface_t* s = raster.surface();
+    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+// Art larger than the screen keeps only what the screen shows, pixel for
+// pixel the same as those of the whole picture.
+TEST(Art, ArtLargerThanTheScreenKeepsThePieceTheScreenShowsWithTheWholePicturesPixels) {
+    ArtLibrary wholeLibrary(testing::fixtureArt()), pieceLibrary(testing::fixtureArt());
+    const auto whole = wholeLibrary.get("gradient.svg");
+    const auto piece = pieceLibrary.get("gradient.svg");
+    DrawList drawn;
+    const Matrix toScreen{2, 0, 0, 2, -250, -90};
+    const Raster& all = whole->rasterFor(Painter(drawn, 2, 2000, 2000, 1), toScreen, 2, {});
+    const Raster& part = piece->rasterFor(Painter(drawn, 2, 160, 120, 1), toScreen, 2, {});
+    EXPECT_LT(part.bytes() * 3, all.bytes());
+    ASSERT_TRUE(part.localRect().intersects(all.localRect()));
+    const PixelOffset at = part.offset();
+    for (int y = 0; y < part.pixelHeight(); ++y) {
+        for (int x = 0; x < part.pixelWidth(); ++x) {
+            ASSERT_EQ(pixelOf(part, x, y), pixelOf(all, x + at.x, y + at.y)) << x << "," << y;
+        }
+    }
+    // The screen's own pixels map to the piece, with room to spare.
+    const Rect shownLocal = toScreen.inverted().mapRect({0, 0, 160, 120});
+    const Rect kept = part.localRect();
+    EXPECT_LE(kept.x, shownLocal.x);
+    EXPECT_LE(kept.y, shownLocal.y);
+    EXPECT_GE(kept.right(), shownLocal.right());
+    EXPECT_GE(kept.bottom(), shownLocal.bottom());
+}
 
 namespace fs = std::filesystem;
 
@@ -159,6 +310,14 @@ struct Drawn {
     double scale;
 };
 
+// A raster of the art at `scale` for a screen that could show it whole.
+const Raster& drawnWhole(const ArtAsset& art, double scale) {
+    static DrawList unused;
+    constexpr int kScreen = 1 << 20;
+    return art.rasterFor(Painter(unused, scale, kScreen, kScreen, 1), {scale, 0, 0, scale, 0, 0},
+                         scale, {});
+}
+
 TEST_F(ArtFiles, ArtOfAnySizeAtAnyScaleIsDrawnWholeWithinTheRasterBounds) {
     const Drawn cases[] = {
         {"wider than cairo draws", 66664, 1},
@@ -173,7 +332,7 @@ TEST_F(ArtFiles, ArtOfAnySizeAtAnyScaleIsDrawnWholeWithinTheRasterBounds) {
                             "' height='" + side + "' fill='#ff0000'/></svg>");
         ArtLibrary fresh(root.string());
         const auto art = fresh.get("wide.svg");
-        const Raster& raster = art->rasterAt(c.scale);
+        const Raster& raster = drawnWhole(*art, c.scale);
         EXPECT_LE(raster.pixelWidth() * raster.pixelHeight(), 1 << 24);
         EXPECT_GT(raster.pixelWidth(), 0);
         const Rect covered = raster.localRect();
@@ -181,14 +340,63 @@ TEST_F(ArtFiles, ArtOfAnySizeAtAnyScaleIsDrawnWholeWithinTheRasterBounds) {
         EXPECT_GE(covered.right(), c.side);
         EXPECT_GE(covered.bottom(), c.side);
         EXPECT_GT(redPixels(raster), 0);
-        EXPECT_EQ(&art->rasterAt(c.scale), &raster);
+        EXPECT_EQ(&drawnWhole(*art, c.scale), &raster);
+        EXPECT_TRUE(art->covers({c.side / 2, c.side / 2}));
     }
 }
 
-TEST_F(ArtFiles, ArtDrawnFarBeyondTheDesignAreaIsRefused) {
+struct Shown {
+    const char* what;
+    double side;
+    double scale;
+    bool lowered;  // whether the raster kept is drawn below the scale asked for
+};
+
+// What the screen shows of art too large for one raster is kept at the
+// scale asked for: only the whole would be too large. Art whose pixel grid
+// would reach past what pixel coordinates hold is drawn at a lower scale.
+TEST_F(ArtFiles, ArtTooLargeForOneRasterKeepsThePieceTheScreenShows) {
+    const Shown cases[] = {
+        {"wider than cairo draws", 66664, 2, false},
+        {"at the edge of the design area, enlarged", 1e6, 1e4, true},
+    };
+    for (const Shown& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string side = std::to_string(c.side);
+        put("wide.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='" + side +
+                            "' height='" + side + "' fill='#ff0000'/></svg>");
+        ArtLibrary fresh(root.string());
+        const auto art = fresh.get("wide.svg");
+        DrawList drawn;
+        const Matrix toScreen{c.scale, 0, 0, c.scale, -c.side * c.scale / 2, -c.side * c.scale / 3};
+        const Raster& piece =
+            art->rasterFor(Painter(drawn, c.scale, 640, 960, 1), toScreen, c.scale, {});
+        if (c.lowered) {
+            EXPECT_LT(piece.scale(), c.scale);
+        } else {
+            EXPECT_EQ(piece.scale(), c.scale);
+        }
+        EXPECT_LE(piece.pixelWidth() * piece.pixelHeight(), 1 << 24);
+        const Rect shown = toScreen.inverted().mapRect({0, 0, 640, 960});
+        const Rect kept = piece.localRect();
+        EXPECT_LE(kept.x, shown.x);
+        EXPECT_LE(kept.y, shown.y);
+        EXPECT_GE(kept.right(), shown.right());
+        EXPECT_GE(kept.bottom(), shown.bottom());
+        EXPECT_EQ(redPixels(piece), piece.pixelWidth() * piece.pixelHeight());
+    }
+}
+
+// Measured on first use, as every piece of art is: far art is then
+// reported and shows nothing.
+TEST_F(ArtFiles, ArtDrawnFarBeyondTheDesignAreaShowsNothingAndIsReported) {
     put("far.svg",
         "<svg xmlns='http://www.w3.org/2000/svg'><rect x='1e12' width='8' height='8'/></svg>");
-    EXPECT_THROW(library.get("far.svg"), ArtError);
+    takeDebugLog();
+    const auto far = library.get("far.svg");
+    EXPECT_TRUE(far->bounds().empty());
+    EXPECT_TRUE(logged("far.svg: drawn beyond 1000000 units"));
+    EXPECT_FALSE(far->covers({1e12 + 4, 4}));
 }
 
 }  // namespace

@@ -22,6 +22,17 @@ TEST_F(HitFixture, ShapeTestMissesTheTransparentCornerThatTheBoundsTestHits) {
     EXPECT_TRUE(circle->hitTestPoint(150, 250, true));
 }
 
+// A lopsided shape: a bar along the top and a short leg down the left side.
+TEST_F(HitFixture, ShapeTestReadsThePixelUnderThePoint) {
+    auto ell = library.newArt("ell.svg");
+    ell->x = 100;
+    stage.addChild(ell);
+    EXPECT_TRUE(ell->hitTestPoint(135, 5, true));
+    EXPECT_FALSE(ell->hitTestPoint(105, 35, true));
+    EXPECT_TRUE(ell->hitTestPoint(105, 15, true));
+    EXPECT_FALSE(ell->hitTestPoint(115, 15, true));
+}
+
 TEST_F(HitFixture, ShapeTestIgnoresAlphaAndVisibilityAndFollowsTransforms) {
     auto parent = std::make_shared<Container>();
     auto circle = library.newArt("circle.svg");

@@ -2,6 +2,7 @@
 // what a record can hold is an unreadable copy, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -15,9 +16,14 @@ namespace {
 
 // {"a": [[[ ... ]]]} with the given number of arrays, as CBOR.
 platform::Bytes nestedCborRecord(int arrays) {
-    platform::Bytes bytes{0xA1, 0x61, 'a'};
-    bytes.insert(bytes.end(), static_cast<std::size_t>(arrays - 1), 0x81);
-    bytes.push_back(0x80);
+    // Made whole, then the head and the innermost array written in: GCC's
+    // -Warray-bounds took an insert after a three-byte list for a write
+    // past it.
+    platform::Bytes bytes(static_cast<std::size_t>(std::max(arrays, 1)) + 3, 0x81);
+    bytes[0] = 0xA1;
+    bytes[1] = 0x61;
+    bytes[2] = 'a';
+    bytes[bytes.size() - 1] = 0x80;
     return bytes;
 }
 

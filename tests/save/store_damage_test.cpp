@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -17,9 +18,12 @@ namespace {
 
 // {"deep": [[[...]]]} nested as a hostile or corrupt file might be.
 platform::Bytes deepRecordFile() {
-    platform::Bytes bytes{0xA1, 0x64, 'd', 'e', 'e', 'p'};
-    bytes.insert(bytes.end(), 20'000, 0x81);
-    bytes.push_back(0x80);
+    // Made whole, then the head and the innermost array written in: GCC's
+    // -Warray-bounds took an insert after a six-byte list for a write past it.
+    constexpr std::uint8_t kHead[] = {0xA1, 0x64, 'd', 'e', 'e', 'p'};
+    platform::Bytes bytes(sizeof kHead + 20'001, 0x81);
+    std::copy(std::begin(kHead), std::end(kHead), bytes.begin());
+    bytes[bytes.size() - 1] = 0x80;
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_app.hpp"
 
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "platform/desktop/desktop_clock.hpp"
 #include "platform/desktop/desktop_notifications.hpp"
 #include "platform/desktop/frame_ticker.hpp"
+#include "platform/desktop/frame_view.hpp"
 #include "platform/desktop/web_view_json.hpp"
 #include "platform/desktop/webkit_views.hpp"
 #include "platform/replay/input_journal.hpp"
@@ -35,8 +37,8 @@ namespace kelvorn::desktop {
 namespace {
 
 constexpr const char* kAppId = "jp.kelvorn.kelvorn";
-constexpr int kTileColumns = 4;
-constexpr int kTileRows = 6;
+// Frames between two returns of malloc's free memory to the system.
+constexpr long kTrimFrames = 48;
 
 class DesktopLifecycle final : public platform::Lifecycle {
   public:
@@ -160,24 +162,9 @@ class GameWindow {
         }
         gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
         overlay_ = gtk_overlay_new();
-        // The frame is shown in tiles, each redrawn only when its pixels
-        // changed: a small animation then costs the window a small redraw.
-        GtkWidget* grid = gtk_grid_new();
-        gtk_grid_set_row_homogeneous(GTK_GRID(grid), TRUE);
-        gtk_grid_set_column_homogeneous(GTK_GRID(grid), TRUE);
-        for (int row = 0; row < kTileRows; ++row) {
-            for (int col = 0; col < kTileColumns; ++col) {
-                GtkWidget* tile = gtk_drawing_area_new();
-                gtk_widget_set_hexpand(tile, TRUE);
-                gtk_widget_set_vexpand(tile, TRUE);
-                gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(tile), &GameWindow::drawTile, this,
-                                               nullptr);
-                gtk_grid_attach(GTK_GRID(grid), tile, col, row, 1, 1);
-                tiles_.push_back(tile);
-            }
-        }
-        gtk_overlay_set_child(GTK_OVERLAY(overlay_), grid);
-        // A transparent area over the tiles takes the input and knows the size.
+        view_ = newFrameView();
+        gtk_overlay_set_child(GTK_OVERLAY(overlay_), view_);
+        // A transparent area over the frame takes the input and knows the size.
         area_ = gtk_drawing_area_new();
         gtk_widget_set_hexpand(area_, TRUE);
         gtk_widget_set_vexpand(area_, TRUE);
@@ -221,45 +208,21 @@ class GameWindow {
         if (services_.pump) services_.pump();
         if (ticker_.frameRate() > 0) {
             stage_.tick();
-            compositor_.render(stage_);
-            redrawChangedTiles();
+            // Until the window has its size the frame would be drawn, and its
+            // art rasterized, for a screen nobody sees.
+            if (sized_) {
+                compositor_.render(stage_);
+                showFrame(view_, compositor_.surface(), deviceScale(), compositor_.lastDamage());
+            }
         }
         journal_.frameRan();
         ++frames_;
+        // Pictures come and go in blocks of megabytes (art drawn whole, then
+        // cut to what the screen shows; rasters dropped for the budget), and
+        // the holes they leave in malloc's heap would hold their memory.
+        if (frames_ % kTrimFrames == 0) malloc_trim(0);
         answerWaitingFrames();
         if (lifecycle_.ended()) quit();
-    }
-
-    // Only tiles the compositor repainted are redrawn, so a still screen
-    // costs the window nothing.
-    void redrawChangedTiles() {
-        const Damage& damage = compositor_.lastDamage();
-        if (damage.empty()) return;
-        const double scale = deviceScale();
-        for (GtkWidget* tile : tiles_) {
-            graphene_rect_t b{};
-            if (!gtk_widget_compute_bounds(tile, area_, &b)) {
-                gtk_widget_queue_draw(tile);
-                continue;
-            }
-            const Rect inSurface{(b.origin.x - 1) * scale, (b.origin.y - 1) * scale,
-                                 (b.size.width + 2) * scale, (b.size.height + 2) * scale};
-            if (damage.intersects(inSurface)) gtk_widget_queue_draw(tile);
-        }
-    }
-
-    static void drawTile(GtkDrawingArea* tile, cairo_t* cr, int, int, gpointer self) {
-        auto* w = static_cast<GameWindow*>(self);
-        graphene_point_t at{};
-        const graphene_point_t origin{0, 0};
-        if (!gtk_widget_compute_point(GTK_WIDGET(tile), w->area_, &origin, &at)) return;
-        const double scale = w->deviceScale();
-        cairo_save(cr);
-        cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-        cairo_set_source_surface(cr, w->compositor_.surface(), -at.x * scale, -at.y * scale);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
-        cairo_paint(cr);
-        cairo_restore(cr);
     }
 
     static void noteDrawn(GtkDrawingArea*, cairo_t*, int, int, gpointer self) {
@@ -289,7 +252,8 @@ class GameWindow {
         const double scale = w->deviceScale();
         w->compositor_.resize(static_cast<int>(width * scale), static_cast<int>(height * scale));
         w->compositor_.render(w->stage_);
-        w->redrawChangedTiles();
+        w->sized_ = true;
+        showFrame(w->view_, w->compositor_.surface(), scale, w->compositor_.lastDamage());
         w->webViews_->relayout();
     }
 
@@ -527,6 +491,7 @@ class GameWindow {
         } else if (verb == "tap") {
             tap(arg);
         } else if (verb == "log") {
+            debugLog(library_.art().cache().summary());
             answer({{"log", takeDebugLog()}});
         } else if (verb == "quit") {
             exitGame();
@@ -579,7 +544,8 @@ class GameWindow {
     GtkWidget* window_ = nullptr;
     GtkWidget* overlay_ = nullptr;
     GtkWidget* area_ = nullptr;
-    std::vector<GtkWidget*> tiles_;
+    GtkWidget* view_ = nullptr;
+    bool sized_ = false;
     Point dragStart_;
     bool pressed_ = false;
     bool quitting_ = false;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "runtime/art.hpp"
+#include "runtime/draw_list.hpp"
+#include "runtime/painter.hpp"
 #include "support/fuzz_check.hpp"
 #include "support/fuzz_temp_dir.hpp"
 
@@ -135,13 +137,23 @@ void drawsItsExtent(const ArtAsset& art) {
     require(std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) &&
                 std::isfinite(b.height) && b.width >= 0 && b.height >= 0,
             "the extent is a finite rectangle");
+    // On a screen wider than any grid of art, so it is kept whole, and on a
+    // phone's, where art larger than the screen keeps a piece.
+    DrawList drawn;
     for (const double scale : {1.0, 2.0}) {
-        const Raster& raster = art.rasterAt(scale);
+        const Matrix toScreen{scale, 0, 0, scale, -b.x * scale, -b.y * scale};
+        const Raster& raster =
+            art.rasterFor(Painter(drawn, scale, 1 << 23, 1 << 23, 1), toScreen, scale, {});
         const Rect covered = raster.localRect();
         require(raster.pixelWidth() > 0 && raster.pixelHeight() > 0, "a raster has pixels");
         require(covered.x <= b.x && covered.y <= b.y && covered.right() >= b.right() &&
                     covered.bottom() >= b.bottom(),
                 "the raster covers the extent");
+        const Raster& piece =
+            art.rasterFor(Painter(drawn, scale, 640, 960, 2), toScreen, scale, {});
+        require(piece.pixelWidth() > 0 && piece.pixelHeight() > 0, "a piece has pixels");
+        require(static_cast<double>(piece.pixelWidth()) * piece.pixelHeight() <= 1 << 24,
+                "a piece is within the raster bounds");
     }
     (void)art.covers({b.x + b.width / 2, b.y + b.height / 2});
 }

@@ -1,0 +1,78 @@
+// The frame view in a real window: GTK shows the frame's pixels, and a
+// change records again only the tiles it touches.
+#include "platform/desktop/frame_view.hpp"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <functional>
+
+#include "runtime/draw_list.hpp"
+#include "x_display.hpp"
+
+namespace kelvorn::testing {
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int seconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        g_main_context_iteration(nullptr, FALSE);
+    return done();
+}
+
+void fill(cairo_surface_t* frame, const Rect& r, double red, double green, double blue) {
+    cairo_t* cr = cairo_create(frame);
+    cairo_set_source_rgb(cr, red, green, blue);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(frame);
+}
+
+std::uint32_t shownAt(const std::string& display, unsigned long window, int x, int y) {
+    const auto shot = captureWindow(display, window, x, y, 1, 1);
+    return shot ? shot->pixels[0] : 0xdeadbeef;
+}
+
+TEST(FrameView, ShowsTheFrameAndRecordsAgainOnlyTheTilesAChangeTouches) {
+    auto server = XServer::start(800, 600);
+    if (!server) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    setenv("DISPLAY", server->display().c_str(), 1);
+    setenv("GTK_A11Y", "none", 1);
+    ASSERT_TRUE(gtk_init_check());
+    constexpr int kWidth = 320, kHeight = 240;  // tiles of 64: 5 by 4
+    GtkWidget* window = gtk_window_new();
+    gtk_window_set_title(GTK_WINDOW(window), "frame-view-test");
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
+    GtkWidget* view = desktop::newFrameView();
+    gtk_window_set_child(GTK_WINDOW(window), view);
+    gtk_window_present(GTK_WINDOW(window));
+
+    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    fill(frame, {0, 0, kWidth, kHeight}, 0, 0, 1);
+    Damage all;
+    all.add({0, 0, kWidth, kHeight});
+    desktop::showFrame(view, frame, 1, all);
+    ASSERT_TRUE(spinUntil([&] { return desktop::recordedTiles(view) == 20; }));
+    const unsigned long id = findWindow(server->display(), "frame-view-test");
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(spinUntil([&] { return shownAt(server->display(), id, 10, 10) == 0x0000ff; }));
+
+    fill(frame, {100, 100, 10, 10}, 1, 0, 0);
+    Damage small;
+    small.add({100, 100, 10, 10});
+    desktop::showFrame(view, frame, 1, small);
+    ASSERT_TRUE(spinUntil([&] { return shownAt(server->display(), id, 105, 105) == 0xff0000; }));
+    EXPECT_EQ(desktop::recordedTiles(view), 21);
+    EXPECT_EQ(shownAt(server->display(), id, 10, 10), 0x0000ffu);
+    EXPECT_EQ(shownAt(server->display(), id, 111, 105), 0x0000ffu);
+
+    gtk_window_destroy(GTK_WINDOW(window));
+    cairo_surface_destroy(frame);
+    spinUntil([] { return false; }, 0);
+}
+
+}  // namespace
+}  // namespace kelvorn::testing
