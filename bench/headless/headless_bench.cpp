@@ -60,45 +60,65 @@ Point around(double degrees) {
     return {kAxisX + kGripRadius * std::sin(a), kAxisY + kGripRadius * std::cos(a)};
 }
 
+// A finger on the handle of the mill of a first start, circling it.
+class CirclingFinger {
+  public:
+    CirclingFinger(headless::HeadlessPlatform& platform, headless::GameSession& game)
+        : platform_(platform) {
+        game.main().so->data[std::string(save::keys::readHelpFlg)] = 1;
+        for (int i = 0; i < 10; ++i) platform.step();
+        game.main().startToGame1();
+        for (int i = 0; i < 40; ++i) platform.step();
+        scene_ = &dynamic_cast<game::GameScene1&>(*game.main().gameScene1);
+        angle_ = 3.0 * scene_->kelvorn().currentFrame() + 1.5;
+        touch(TouchPhase::Down);
+    }
+    ~CirclingFinger() { touch(TouchPhase::Up); }
+
+    game::GameScene1& scene() { return *scene_; }
+    // One step round the handle, and the frame it shows.
+    void turn() {
+        angle_ += kStepDegrees;
+        touch(TouchPhase::Move);
+        platform_.step();
+    }
+
+  private:
+    void touch(TouchPhase phase) {
+        const Point p = around(angle_);
+        platform_.stage().touch(phase, 0, p.x, p.y);
+    }
+
+    headless::HeadlessPlatform& platform_;
+    game::GameScene1* scene_ = nullptr;
+    double angle_ = 0;
+};
+
 void BM_HeadlessTurningMill(benchmark::State& state) {
     headless::HeadlessPlatform platform(options());
     headless::GameSession game(platform, 1);
-    game.main().so->data[std::string(save::keys::readHelpFlg)] = 1;
-    for (int i = 0; i < 10; ++i) platform.step();
-    game.main().startToGame1();
-    for (int i = 0; i < 40; ++i) platform.step();
-    auto& scene = dynamic_cast<game::GameScene1&>(*game.main().gameScene1);
-    double angle = 3.0 * scene.kelvorn().currentFrame() + 1.5;
-    platform.stage().touch(TouchPhase::Down, 0, around(angle).x, around(angle).y);
+    CirclingFinger finger(platform, game);
     // Past the first lines and the speed read-out's first changes.
-    for (int i = 0; i < 200; ++i) {
-        angle += kStepDegrees;
-        platform.stage().touch(TouchPhase::Move, 0, around(angle).x, around(angle).y);
-        platform.step();
-    }
+    for (int i = 0; i < 200; ++i) finger.turn();
     long frames = 0;
     long allocations = 0;
     for (auto _ : state) {
         if (frames % kRefillFrames == 0) {
             state.PauseTiming();
-            scene.sozaiNokori = game::GameScene1::SOZAI_MAX;
+            finger.scene().sozaiNokori = game::GameScene1::SOZAI_MAX;
             state.ResumeTiming();
         }
         const long before = testing::allocationCount();
-        angle += kStepDegrees;
-        const Point p = around(angle);
-        platform.stage().touch(TouchPhase::Move, 0, p.x, p.y);
-        platform.step();
+        finger.turn();
         allocations += testing::allocationCount() - before;
         ++frames;
     }
-    platform.stage().touch(TouchPhase::Up, 0, around(angle).x, around(angle).y);
-    if (scene.speedLevel() == 0) state.SkipWithError("the mill was not turning");
+    if (finger.scene().speedLevel() == 0) state.SkipWithError("the mill was not turning");
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["speed_level"] = scene.speedLevel();
+    state.counters["speed_level"] = finger.scene().speedLevel();
 }
 BENCHMARK(BM_HeadlessTurningMill)->MinTime(2.0);
 
@@ -112,36 +132,25 @@ void BM_CompositeTurningFrame(benchmark::State& state) {
     headlessOptions.device.screenResolutionY = static_cast<int>(state.range(1));
     headless::HeadlessPlatform platform(headlessOptions);
     headless::GameSession game(platform, 1);
-    game.main().so->data[std::string(save::keys::readHelpFlg)] = 1;
-    for (int i = 0; i < 10; ++i) platform.step();
-    game.main().startToGame1();
-    for (int i = 0; i < 40; ++i) platform.step();
-    auto& scene = dynamic_cast<game::GameScene1&>(*game.main().gameScene1);
+    CirclingFinger finger(platform, game);
     Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    double angle = 3.0 * scene.kelvorn().currentFrame() + 1.5;
-    platform.stage().touch(TouchPhase::Down, 0, around(angle).x, around(angle).y);
     // Every picture of a turn drawn once, so that the caches hold them.
     for (int i = 0; i < 200; ++i) {
-        angle += kStepDegrees;
-        platform.stage().touch(TouchPhase::Move, 0, around(angle).x, around(angle).y);
-        platform.step();
+        finger.turn();
         compositor.render(platform.stage());
     }
     long frames = 0;
     double damaged = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (frames % kRefillFrames == 0) scene.sozaiNokori = game::GameScene1::SOZAI_MAX;
-        angle += kStepDegrees;
-        platform.stage().touch(TouchPhase::Move, 0, around(angle).x, around(angle).y);
-        platform.step();
+        if (frames % kRefillFrames == 0) finger.scene().sozaiNokori = game::GameScene1::SOZAI_MAX;
+        finger.turn();
         state.ResumeTiming();
         compositor.render(platform.stage());
         damaged += area(compositor.lastDamage());
         ++frames;
     }
-    platform.stage().touch(TouchPhase::Up, 0, around(angle).x, around(angle).y);
-    if (scene.speedLevel() == 0) state.SkipWithError("the mill was not turning");
+    if (finger.scene().speedLevel() == 0) state.SkipWithError("the mill was not turning");
     // The share of the screen a frame repaints.
     state.counters["damaged_share"] =
         damaged / (static_cast<double>(state.range(0) * state.range(1)) * frames);
