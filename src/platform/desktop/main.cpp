@@ -9,6 +9,7 @@
 #include "platform/assets/size_option.hpp"
 #include "platform/desktop/desktop_app.hpp"
 #include "platform/desktop/desktop_services.hpp"
+#include "platform/desktop/session_bus_address.hpp"
 #include "platform/desktop/session_bus_warnings.hpp"
 #include "platform/storage/storage_directory.hpp"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     desktop::ServicesGlobal global;
 
     desktop::keepSessionBusWarningsInTheDebugLog();
+    desktop::forgetAnUnreachableSessionBus();
 
     // On machines without a GPU, GTK's cairo renderer draws the window for
     // about half the CPU of its software GL renderer.

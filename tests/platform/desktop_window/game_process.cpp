@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,10 +21,14 @@ GameProcess::GameProcess(const std::string& display, const std::filesystem::path
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    // A game that has ended turns a write into an error, not a signal that
+    // ends the test before it has cleaned up.
+    signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(in[0], 0);
         dup2(out[1], 1);
         const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -46,11 +51,15 @@ GameProcess::GameProcess(const std::string& display, const std::filesystem::path
     fromGame_ = out[0];
 }
 
-GameProcess::~GameProcess() { quit(); }
+GameProcess::~GameProcess() {
+    quit();
+}
 
 void GameProcess::quit() {
     if (pid_ <= 0) return;
-    send("quit");
+    // Not send(): a game that has ended already is no failure of its own.
+    const std::string line = "quit\n";
+    [[maybe_unused]] const ssize_t sent = write(toGame_, line.data(), line.size());
     close(toGame_);
     bool ended = false;
     for (int i = 0; i < 100 && !ended; ++i) {

@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,14 @@ std::optional<XServer> XServer::start(int width, int height) {
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         const pid_t pid = fork();
         if (pid == 0) {
+            // A test that dies must not leave its server behind, nor a server
+            // holding the test's output open, which keeps ctest waiting.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int null = open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
             execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(),
                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
