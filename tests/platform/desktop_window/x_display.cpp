@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -15,38 +16,49 @@
 
 namespace kelvorn::testing {
 
+// Xvfb picks a free display itself and writes its number to a pipe once it
+// listens: tests started side by side can never share a display, as they
+// could when each looked for a free number and then started a server on it.
 std::optional<XServer> XServer::start(int width, int height) {
     if (!std::filesystem::exists("/usr/bin/Xvfb")) return std::nullopt;
-    for (int number = 90 + getpid() % 50; number < 200; ++number) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-            std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-            continue;
+    int ready[2];
+    if (pipe(ready) != 0) return std::nullopt;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string readyFd = std::to_string(ready[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // A test that dies must not leave its server behind, nor a server
+        // holding the test's output open, which keeps ctest waiting.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(ready[0]);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
         }
-        const std::string display = std::string(":").append(std::to_string(number));
-        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            // A test that dies must not leave its server behind, nor a server
-            // holding the test's output open, which keeps ctest waiting.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                dup2(null, 1);
-                dup2(null, 2);
-            }
-            execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(),
-                  "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200; ++i) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
-                return XServer(display, pid);
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-screen", "0",
+              screen.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd p{ready[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        if (poll(&p, 1, 100) <= 0) continue;
+        char chunk[16];
+        const ssize_t n = read(ready[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        number.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(ready[0]);
+    if (number.empty() || number.find('\n') == std::string::npos) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
+        return std::nullopt;
     }
-    return std::nullopt;
+    number.erase(number.find('\n'));
+    return XServer(":" + number, pid);
 }
 
 XServer::XServer(XServer&& other) noexcept : display_(std::move(other.display_)), pid_(other.pid_) {
