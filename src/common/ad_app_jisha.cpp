@@ -22,9 +22,7 @@ void AdAppJisha::_start() {
         return;
     }
     if (loadAfresh()) return;
-    oya2._error();
-    webView->detach();
-    ngFlg = 1;
+    startFailed();
 }
 
 void AdAppJisha::_stop() {
@@ -33,25 +31,8 @@ void AdAppJisha::_stop() {
     webView->setRect({});
 }
 
-void AdAppJisha::onComplete() {
-    if (noAd()) {
-        ngFlg = 1;
-        webView->detach();
-        oya2._error();
-        return;
-    }
-    ngFlg = 0;
-    compFlg = 1;
-    if (StartFlg == 1) {
-        show();
-        oya2._complete();
-    }
-}
-
-void AdAppJisha::onError() {
-    ngFlg = 1;
+void AdAppJisha::hide() {
     webView->detach();
-    oya2._error();
 }
 
 }  // namespace kelvorn::game

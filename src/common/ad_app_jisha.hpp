@@ -20,8 +20,7 @@ class AdAppJisha : public OverlayWebAd {
     void _stop() override;
 
   private:
-    void onComplete() override;
-    void onError() override;
+    void hide() override;
 };
 
 }  // namespace kelvorn::game

@@ -30,11 +30,13 @@ void AdZengamen::_set(int x, int y) {
     adY = y;
     adW = AD_W;
     adH = AD_H;
-    park();
+    hide();
 }
 
-// Detached as well, as the banners' views are (ad.cpp).
-void AdZengamen::park() {
+// Parked above the screen and detached as well, as the banners' views are
+// (ad.cpp). A completion after a failure takes no other path here: the
+// failed load is no longer on its way, and a failed overlay loads nothing more.
+void AdZengamen::hide() {
     webView->setRect(
         {static_cast<double>(adX), kParkedY, static_cast<double>(adW), static_cast<double>(adH)});
     webView->detach();
@@ -48,38 +50,13 @@ void AdZengamen::_start() {
         return;
     }
     if (loadAfresh()) return;
-    oya2._error();
-    park();
-    ngFlg = 1;
+    startFailed();
 }
 
 void AdZengamen::_stop() {
     StartFlg = 0;
-    park();
+    hide();
     dropLoad();
-}
-
-// A completion after a failure never gets here: the failed load is no longer
-// on its way, and a failed overlay loads nothing more.
-void AdZengamen::onComplete() {
-    if (noAd()) {
-        ngFlg = 1;
-        park();
-        oya2._error();
-        return;
-    }
-    ngFlg = 0;
-    compFlg = 1;
-    if (StartFlg == 1) {
-        show();
-        oya2._complete();
-    }
-}
-
-void AdZengamen::onError() {
-    ngFlg = 1;
-    park();
-    oya2._error();
 }
 
 }  // namespace kelvorn::game

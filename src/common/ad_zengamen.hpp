@@ -24,9 +24,7 @@ class AdZengamen : public OverlayWebAd {
     void _stop() override;
 
   private:
-    void onComplete() override;
-    void onError() override;
-    void park();
+    void hide() override;
 };
 
 }  // namespace kelvorn::game

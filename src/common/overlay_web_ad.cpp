@@ -61,6 +61,33 @@ bool OverlayWebAd::noAd() const {
     return ad_page::isNoAd(webView->title());
 }
 
+void OverlayWebAd::startFailed() {
+    oya2._error();
+    hide();
+    ngFlg = 1;
+}
+
+void OverlayWebAd::onComplete() {
+    if (noAd()) {
+        ngFlg = 1;
+        hide();
+        oya2._error();
+        return;
+    }
+    ngFlg = 0;
+    compFlg = 1;
+    if (StartFlg == 1) {
+        show();
+        oya2._complete();
+    }
+}
+
+void OverlayWebAd::onError() {
+    ngFlg = 1;
+    hide();
+    oya2._error();
+}
+
 bool OverlayWebAd::onLocationChanging(const std::string& target) {
     return ad_page::mayFollow(target, webView->location(), {adUrl, adUrl_ram, compFlg},
                               /*homeIsNoClick=*/false, screen_.browser, logName_);

@@ -49,13 +49,17 @@ class OverlayWebAd {
     // The loaded page's title says no ad.
     bool noAd() const;
 
-    virtual void onComplete() = 0;
-    virtual void onError() = 0;
+    // Takes the view off the screen, each kind in its own way.
+    virtual void hide() = 0;
+    // A start whose load could not begin: the overlay hears of the failure.
+    void startFailed();
 
     AdOverlay& oya2;
     const std::string logName_;
 
   private:
+    void onComplete();
+    void onError();
     bool onLocationChanging(const std::string& target);
 
     AdScreen screen_;
