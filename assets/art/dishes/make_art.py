@@ -277,10 +277,10 @@ def noodle_mound(a, cx, cy, rx, h, tint="soba", strands=14, ry=None, specks=0, f
     return "".join(out)
 
 
-def heaps(a, specs):
+def heaps(a, mounds):
     """Several heaps that do not touch, drawn layer by layer so that like
     strokes run together into one path."""
-    drawn = [noodle_mound(a, *spec, layers=True) for spec in specs]
+    drawn = [noodle_mound(a, *mound, layers=True) for mound in mounds]
     return "".join(layer[k] for k in range(4) for layer in drawn)
 
 
