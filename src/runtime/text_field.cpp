@@ -124,13 +124,14 @@ std::unique_ptr<Raster> TextField::layoutAt(double scale, Rect* logical, bool dr
         cairo_surface_destroy(probe);
         return nullptr;
     }
-    // The surface covers the box and the ink, with a pixel to spare for antialiasing.
-    const double left = std::floor(std::min(0.0, static_cast<double>(ink.x))) - 1;
-    const double top = std::floor(std::min(0.0, static_cast<double>(ink.y))) - 1;
-    const double right = std::ceil(std::max(boxWidth, static_cast<double>(ink.x + ink.width))) + 1;
-    const double bottom = std::ceil(std::max(static_cast<double>(extents.height),
-                                             static_cast<double>(ink.y + ink.height))) +
-                          1;
+    // The surface covers the ink alone, with a pixel to spare for
+    // antialiasing: a box wider than its words (a centred caption) would
+    // otherwise be blended, and repainted when it changes, in full.
+    const bool inked = ink.width > 0 && ink.height > 0;
+    const double left = inked ? std::floor(static_cast<double>(ink.x)) - 1 : 0;
+    const double top = inked ? std::floor(static_cast<double>(ink.y)) - 1 : 0;
+    const double right = inked ? std::ceil(static_cast<double>(ink.x + ink.width)) + 1 : 1;
+    const double bottom = inked ? std::ceil(static_cast<double>(ink.y + ink.height)) + 1 : 1;
     cairo_surface_t* surface =
         Raster::newSurface(static_cast<int>(right - left), static_cast<int>(bottom - top));
     cairo_t* cr = cairo_create(surface);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -230,6 +231,36 @@ TEST(Compositor, RepaintingOnlyTheChangedAreaGivesTheSamePixelsAsAFullRepaint) {
         EXPECT_FALSE(incremental.lastDamage().empty()) << name;
         EXPECT_TRUE(samePixels(incremental, full)) << name;
     }
+}
+
+// A caption centred in a box much wider than its words (the title's start
+// prompt) pulses by its alpha; only its words are blended and repainted.
+TEST(Compositor, AFadingCaptionRepaintsItsWordsNotItsWholeBox) {
+    testing::ManualClock clock;
+    Stage stage(clock);
+    TextStyle style;
+    style.size = 32;
+    style.width = 400;
+    style.align = TextAlign::Center;
+    auto caption = std::make_shared<TextField>(style, "タップ");
+    caption->x = 100;
+    caption->y = 100;
+    stage.addChild(caption);
+    Compositor incremental(640, 960);
+    incremental.render(stage);
+    caption->alpha = 0.4;
+    incremental.render(stage);
+    double left = 640, right = 0;
+    for (const Rect& r : incremental.lastDamage().rects()) {
+        left = std::min(left, r.x);
+        right = std::max(right, r.right());
+    }
+    // Three characters of 32 around the box's centre at 300, a few pixels to spare.
+    EXPECT_GT(left, 300 - 3 * 32 / 2 - 6);
+    EXPECT_LT(right, 300 + 3 * 32 / 2 + 6);
+    Compositor full(640, 960);
+    full.render(stage);
+    EXPECT_TRUE(samePixels(incremental, full));
 }
 
 // The same on the next tick, when a changed transform counts as motion: the
