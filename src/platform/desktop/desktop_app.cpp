@@ -212,7 +212,8 @@ class GameWindow {
             // art rasterized, for a screen nobody sees.
             if (sized_) {
                 compositor_.render(stage_);
-                showFrame(view_, compositor_.surface(), deviceScale(), compositor_.lastDamage());
+                showFrame(view_, compositor_.surface(), deviceScale(), compositor_.lastDamage(),
+                          presentation());
             }
         }
         journal_.frameRan();
@@ -243,6 +244,14 @@ class GameWindow {
                     w);
             }
         }
+    }
+
+    // Until GTK has drawn the window once there is nothing on screen to
+    // change, and a web view over the damage would be drawn over.
+    Presentation presentation() const {
+        if (!firstDrawn_ || webViews_->coverAny(compositor_.lastDamage(), deviceScale()))
+            return Presentation::Gtk;
+        return Presentation::DirectWherePossible;
     }
 
     double deviceScale() const { return std::max(1, gtk_widget_get_scale_factor(area_)); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/desktop/x11_presenter.hpp"
 #include "runtime/draw_list.hpp"
 
 namespace kelvorn::desktop {
@@ -35,6 +36,10 @@ class FrameTiles {
     FrameTiles(const FrameTiles&) = delete;
     FrameTiles& operator=(const FrameTiles&) = delete;
     ~FrameTiles() { reset(nullptr, 1); }
+
+    bool showing(cairo_surface_t* frame, double scale) const {
+        return frame == frame_ && scale == scale_;
+    }
 
     // Returns whether any tile must be recorded again.
     bool show(cairo_surface_t* frame, double scale, const Damage& damage) {
@@ -128,6 +133,13 @@ class FrameTiles {
 struct KelvornFrameView {
     GtkWidget parent_instance;
     kelvorn::desktop::FrameTiles* tiles;
+    kelvorn::desktop::X11Presenter* presenter;
+    // Frames put on the window directly since GTK last recorded the tiles:
+    // GTK's own copy is behind the screen until it records them again.
+    bool gtkBehind;
+    long directFrames;
+    GdkFrameClock* clock;
+    gulong beforePaint;
 };
 
 struct KelvornFrameViewClass {
@@ -146,8 +158,38 @@ void frameViewSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     asFrameView(widget)->tiles->snapshot(snapshot);
 }
 
+// Whatever makes GTK paint next (a web view shown or hidden, the window
+// uncovered) must paint from tiles as new as the screen.
+void catchUpBeforePaint(GdkFrameClock*, gpointer data) {
+    auto* self = static_cast<KelvornFrameView*>(data);
+    if (!self->gtkBehind) return;
+    self->gtkBehind = false;
+    gtk_widget_queue_draw(GTK_WIDGET(self));
+}
+
+void frameViewRealize(GtkWidget* widget) {
+    GTK_WIDGET_CLASS(kelvorn_frame_view_parent_class)->realize(widget);
+    KelvornFrameView* self = asFrameView(widget);
+    self->clock = GDK_FRAME_CLOCK(g_object_ref(gtk_widget_get_frame_clock(widget)));
+    self->beforePaint =
+        g_signal_connect(self->clock, "before-paint", G_CALLBACK(catchUpBeforePaint), self);
+}
+
+void frameViewUnrealize(GtkWidget* widget) {
+    KelvornFrameView* self = asFrameView(widget);
+    if (self->clock != nullptr) {
+        g_signal_handler_disconnect(self->clock, self->beforePaint);
+        g_clear_object(&self->clock);
+    }
+    self->presenter->forgetWindow();
+    self->gtkBehind = false;
+    GTK_WIDGET_CLASS(kelvorn_frame_view_parent_class)->unrealize(widget);
+}
+
 void frameViewFinalize(GObject* object) {
-    delete reinterpret_cast<KelvornFrameView*>(object)->tiles;
+    auto* self = reinterpret_cast<KelvornFrameView*>(object);
+    delete self->tiles;
+    delete self->presenter;
     G_OBJECT_CLASS(kelvorn_frame_view_parent_class)->finalize(object);
 }
 
@@ -155,11 +197,14 @@ void frameViewFinalize(GObject* object) {
 
 static void kelvorn_frame_view_class_init(KelvornFrameViewClass* klass) {
     GTK_WIDGET_CLASS(klass)->snapshot = frameViewSnapshot;
+    GTK_WIDGET_CLASS(klass)->realize = frameViewRealize;
+    GTK_WIDGET_CLASS(klass)->unrealize = frameViewUnrealize;
     G_OBJECT_CLASS(klass)->finalize = frameViewFinalize;
 }
 
 static void kelvorn_frame_view_init(KelvornFrameView* self) {
     self->tiles = new kelvorn::desktop::FrameTiles();
+    self->presenter = new kelvorn::desktop::X11Presenter();
     gtk_widget_set_hexpand(GTK_WIDGET(self), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(self), TRUE);
 }
@@ -170,8 +215,27 @@ GtkWidget* newFrameView() {
     return GTK_WIDGET(g_object_new(kelvorn_frame_view_get_type(), nullptr));
 }
 
-void showFrame(GtkWidget* view, cairo_surface_t* frame, double scale, const Damage& damage) {
-    if (asFrameView(view)->tiles->show(frame, scale, damage)) gtk_widget_queue_draw(view);
+void showFrame(GtkWidget* view, cairo_surface_t* frame, double scale, const Damage& damage,
+               Presentation how) {
+    KelvornFrameView* self = asFrameView(view);
+    // Tiles a direct frame changed wait, unrecorded, for GTK's next paint, so
+    // the damage alone says whether there is something to put on screen.
+    const bool sameFrame = self->tiles->showing(frame, scale);
+    const bool recordAgain = self->tiles->show(frame, scale, damage);
+    if (sameFrame && !damage.empty() && how == Presentation::DirectWherePossible &&
+        self->presenter->present(view, frame, scale, damage)) {
+        self->gtkBehind = true;
+        ++self->directFrames;
+        return;
+    }
+    if (recordAgain || self->gtkBehind) {
+        self->gtkBehind = false;
+        gtk_widget_queue_draw(view);
+    }
+}
+
+long directFrames(GtkWidget* view) {
+    return asFrameView(view)->directFrames;
 }
 
 long recordedTiles(GtkWidget* view) {

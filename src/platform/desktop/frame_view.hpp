@@ -22,12 +22,23 @@ namespace kelvorn::desktop {
 // A new view, floating like the widgets of gtk_*_new().
 GtkWidget* newFrameView();
 
+enum class Presentation {
+    Gtk,  // GTK redraws the changed tiles in its next frame
+    // The changed pixels go straight to the window where the display allows
+    // it (X11), and GTK records the tiles only before it next paints. Only
+    // for damage that no other widget covers: it would be drawn over them.
+    DirectWherePossible,
+};
+
 // Shows the compositor's latest frame: `frame` is its surface (device
 // pixels, `scale` of them to a logical pixel) and `damage` the pixels its
 // last render changed.
-void showFrame(GtkWidget* view, cairo_surface_t* frame, double scale, const Damage& damage);
+void showFrame(GtkWidget* view, cairo_surface_t* frame, double scale, const Damage& damage,
+               Presentation how = Presentation::Gtk);
 
-// How many tiles the view has recorded since it was made, for tests.
+// How many tiles the view has recorded since it was made, and how many
+// frames it has put on the window directly, for tests.
 long recordedTiles(GtkWidget* view);
+long directFrames(GtkWidget* view);
 
 }  // namespace kelvorn::desktop

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "runtime/debug_log.hpp"
+#include "runtime/draw_list.hpp"
 
 namespace kelvorn::desktop {
 
@@ -116,6 +118,16 @@ class WebKitView final : public platform::WebView {
                 std::max(1, edge(r.bottom()) - top)};
     }
     GtkWidget* widget() const { return view_; }
+
+    // Device pixels the view may draw on, a pixel to spare for rounding.
+    std::optional<Rect> coveredPixels(double scale) const {
+        graphene_rect_t b{};
+        if (!attached_ || !gtk_widget_get_mapped(view_) ||
+            !gtk_widget_compute_bounds(view_, owner_.overlay_, &b))
+            return std::nullopt;
+        return Rect{b.origin.x * scale - 1, b.origin.y * scale - 1, b.size.width * scale + 2,
+                    b.size.height * scale + 2};
+    }
 
     WebKitViewState state() const {
         WebKitViewState s{rect_, attached_, {}, location(), title()};
@@ -274,6 +286,14 @@ std::vector<WebKitViewState> WebKitViews::states() const {
     out.reserve(views_.size());
     for (const WebKitView* v : views_) out.push_back(v->state());
     return out;
+}
+
+bool WebKitViews::coverAny(const Damage& damage, double scale) const {
+    for (const WebKitView* v : views_) {
+        const std::optional<Rect> covered = v->coveredPixels(scale);
+        if (covered && damage.intersects(*covered)) return true;
+    }
+    return false;
 }
 
 }  // namespace kelvorn::desktop

@@ -18,6 +18,10 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
+namespace kelvorn {
+class Damage;
+}
+
 namespace kelvorn::desktop {
 
 class WebKitView;
@@ -46,6 +50,9 @@ class WebKitViews final : public platform::WebViews {
     void relayout();
     // Every view, in the order they were made.
     std::vector<WebKitViewState> states() const;
+    // Whether an attached view lies over any of the damage (the overlay's
+    // device pixels, `scale` of them to a logical pixel).
+    bool coverAny(const Damage& damage, double scale) const;
 
   private:
     friend class WebKitView;

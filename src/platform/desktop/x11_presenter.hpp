@@ -1,0 +1,41 @@
+// Puts a frame's changed pixels straight on the view's X11 window.
+//
+// A GTK frame costs the same fraction of a millisecond however little
+// changed: the frame clock's phases, a snapshot and a diff of the widget
+// tree, a new target surface. The title's start prompt changes a strip of
+// the screen 24 times a second, and those frames cost GTK several times what
+// the strip itself does. Drawn here, the strip is one upload on GDK's own
+// connection to the X server, ordered with everything GTK draws.
+#pragma once
+
+#include <cairo.h>
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace kelvorn {
+class Damage;
+}
+
+namespace kelvorn::desktop {
+
+class X11Presenter {
+  public:
+    X11Presenter() = default;
+    X11Presenter(const X11Presenter&) = delete;
+    X11Presenter& operator=(const X11Presenter&) = delete;
+    ~X11Presenter() { forgetWindow(); }
+
+    // Draws the damaged pixels of `frame` where `view` shows them. False,
+    // having drawn nothing, when it cannot: a display other than X11, the
+    // view not mapped, or not the frame's size (a resize under way).
+    bool present(GtkWidget* view, cairo_surface_t* frame, double scale, const Damage& damage);
+
+    // The view's window is going away; the next present finds it again.
+    void forgetWindow();
+
+  private:
+    cairo_surface_t* target_ = nullptr;
+    unsigned long window_ = 0;
+};
+
+}  // namespace kelvorn::desktop
