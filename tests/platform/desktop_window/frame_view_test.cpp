@@ -37,6 +37,23 @@ std::uint32_t shownAt(const std::string& display, unsigned long window, int x, i
     return shot ? shot->pixels[0] : 0xdeadbeef;
 }
 
+// Fills the frame blue and has GTK show all of it; the id of the window
+// titled `title` once it shows the frame, or 0.
+unsigned long showBlueFrame(const XServer& server, const char* title, GtkWidget* view,
+                            cairo_surface_t* frame) {
+    const double width = cairo_image_surface_get_width(frame);
+    const double height = cairo_image_surface_get_height(frame);
+    fill(frame, {0, 0, width, height}, 0, 0, 1);
+    Damage all;
+    all.add({0, 0, width, height});
+    desktop::showFrame(view, frame, 1, all);
+    unsigned long id = 0;
+    if (!spinUntil([&] { return (id = findWindow(server.display(), title)) != 0; }) ||
+        !spinUntil([&] { return shownAt(server.display(), id, 10, 10) == 0x0000ff; }))
+        return 0;
+    return id;
+}
+
 // GTK opens its display once a process, so the tests share one X server.
 const XServer* sharedServer() {
     static std::optional<XServer> server = [] {
@@ -64,14 +81,9 @@ TEST(FrameView, ShowsTheFrameAndRecordsAgainOnlyTheTilesAChangeTouches) {
     gtk_window_present(GTK_WINDOW(window));
 
     cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    fill(frame, {0, 0, kWidth, kHeight}, 0, 0, 1);
-    Damage all;
-    all.add({0, 0, kWidth, kHeight});
-    desktop::showFrame(view, frame, 1, all);
-    ASSERT_TRUE(spinUntil([&] { return desktop::recordedTiles(view) == 20; }));
-    const unsigned long id = findWindow(server->display(), "frame-view-test");
+    const unsigned long id = showBlueFrame(*server, "frame-view-test", view, frame);
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(spinUntil([&] { return shownAt(server->display(), id, 10, 10) == 0x0000ff; }));
+    EXPECT_EQ(desktop::recordedTiles(view), 20);
 
     fill(frame, {100, 100, 10, 10}, 1, 0, 0);
     Damage small;
@@ -119,13 +131,8 @@ TEST(FrameView, ADirectFrameShowsAtOnceAndGtkPaintsItTooWhenAWidgetOverItGoes) {
     gtk_window_present(GTK_WINDOW(window));
 
     cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    fill(frame, {0, 0, kWidth, kHeight}, 0, 0, 1);
-    Damage all;
-    all.add({0, 0, kWidth, kHeight});
-    desktop::showFrame(view, frame, 1, all);
-    const unsigned long id = findWindow(server->display(), "direct-frame-test");
+    const unsigned long id = showBlueFrame(*server, "direct-frame-test", view, frame);
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(spinUntil([&] { return shownAt(server->display(), id, 10, 10) == 0x0000ff; }));
     const long recorded = desktop::recordedTiles(view);
 
     fill(frame, {100, 100, 10, 10}, 1, 0, 0);
