@@ -1,10 +1,14 @@
 #include "platform/desktop/x11_presenter.hpp"
 
-#include <cairo-xlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "runtime/draw_list.hpp"
 
@@ -39,48 +43,92 @@ Placement placementOf(GtkWidget* view, cairo_surface_t* frame, double scale) {
             static_cast<int>(std::lround((origin.y + shadowY) * scale))};
 }
 
+// Whether the window takes pixels as 32 bits with red, green and blue in
+// the low three bytes, least significant byte first: the frame's layout in
+// memory on this machine, with the top byte set to opaque alpha.
+bool takesFramePixels(Display* display, const XWindowAttributes& window) {
+    const Visual* v = window.visual;
+    const bool littleEndian = std::endian::native == std::endian::little;
+    return (window.depth == 24 || window.depth == 32) && v->red_mask == 0xff0000 &&
+           v->green_mask == 0xff00 && v->blue_mask == 0xff && littleEndian &&
+           ImageByteOrder(display) == LSBFirst;
+}
+
 }  // namespace
 
 bool X11Presenter::present(GtkWidget* view, cairo_surface_t* frame, double scale,
                            const Damage& damage) {
     const Placement at = placementOf(view, frame, scale);
     if (at.surface == nullptr) return false;
-    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(at.surface));
+    GdkDisplay* gdkDisplay = gdk_surface_get_display(at.surface);
+    Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
     const Window window = gdk_x11_surface_get_xid(at.surface);
-    const int width = gdk_surface_get_width(at.surface) * static_cast<int>(scale);
-    const int height = gdk_surface_get_height(at.surface) * static_cast<int>(scale);
-    if (target_ == nullptr || window != window_) {
+    if (window != window_) {
         forgetWindow();
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
-        target_ = cairo_xlib_surface_create(display, window, attributes.visual, width, height);
         window_ = window;
-    } else {
-        cairo_xlib_surface_set_size(target_, width, height);
+        display_ = display;
+        if (!takesFramePixels(display, attributes)) return false;
+        depth_ = attributes.depth;
+        gc_ = XCreateGC(display, window, 0, nullptr);
     }
-    // A surface of its own for this frame's pixels, so that nothing cairo
-    // may keep of an earlier upload stands for them.
-    cairo_surface_t* pixels = cairo_image_surface_create_for_data(
-        cairo_image_surface_get_data(frame), cairo_image_surface_get_format(frame),
-        cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame),
-        cairo_image_surface_get_stride(frame));
-    cairo_t* cr = cairo_create(target_);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, pixels, at.left, at.top);
-    for (const Rect& r : damage.rects())
-        cairo_rectangle(cr, at.left + r.x, at.top + r.y, r.width, r.height);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(pixels);
-    cairo_surface_flush(target_);
+    if (gc_ == nullptr) return false;
+    // A window with alpha (GTK's choice wherever the server offers it) takes
+    // the frame's unused top byte for opacity, so the pixels go through a
+    // small buffer that sets it. Plain requests on the socket, a band at a
+    // time: shared-memory uploads would keep segments the size of the
+    // largest frame (a page turn: the screen) for good.
+    const auto* pixels = cairo_image_surface_get_data(frame);
+    const int stride = cairo_image_surface_get_stride(frame);
+    gdk_x11_display_error_trap_push(gdkDisplay);  // a window GTK has just destroyed
+    for (const Rect& r : damage.rects()) {
+        const int x = static_cast<int>(r.x), width = static_cast<int>(r.width);
+        const int bandRows = std::max(1, static_cast<int>(band_.size()) / std::max(width, 1));
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); y += bandRows) {
+            const int rows = std::min(bandRows, static_cast<int>(r.bottom()) - y);
+            putBand(display, window, pixels + static_cast<std::ptrdiff_t>(y) * stride, stride, x,
+                    width, rows, at.left + x, at.top + y);
+        }
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
     XFlush(display);
     return true;
 }
 
+void X11Presenter::putBand(void* display, unsigned long window, const unsigned char* rows,
+                           int stride, int x, int width, int height, int toX, int toY) {
+    std::uint32_t* out = band_.data();
+    for (int row = 0; row < height; ++row) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(rows + row * stride) + x;
+        for (int i = 0; i < width; ++i) *out++ = in[i] | 0xff000000u;
+    }
+    XImage image{};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(band_.data());
+    image.byte_order = LSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = depth_;
+    image.bytes_per_line = width * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xff0000;
+    image.green_mask = 0xff00;
+    image.blue_mask = 0xff;
+    if (XInitImage(&image) == 0) return;
+    XPutImage(static_cast<Display*>(display), window, static_cast<GC>(gc_), &image, 0, 0, toX, toY,
+              static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
 void X11Presenter::forgetWindow() {
-    if (target_ != nullptr) cairo_surface_destroy(target_);
-    target_ = nullptr;
+    if (gc_ != nullptr) XFreeGC(static_cast<Display*>(display_), static_cast<GC>(gc_));
+    gc_ = nullptr;
     window_ = 0;
+    display_ = nullptr;
+    depth_ = 0;
 }
 
 }  // namespace kelvorn::desktop
