@@ -159,6 +159,14 @@ TEST(FrameView, ADirectFrameShowsAtOnceAndGtkPaintsItTooWhenAWidgetOverItGoes) {
         << "GTK painted an old copy of the frame where the widget was";
     EXPECT_EQ(shownAt(server->display(), id, 95, 95), 0x0000ffu);
 
+    // A whole screen changed goes out in bands of rows.
+    fill(frame, {0, 0, kWidth, kHeight}, 0, 1, 1);
+    Damage all;
+    all.add({0, 0, kWidth, kHeight});
+    desktop::showFrame(view, frame, 1, all, desktop::Presentation::DirectWherePossible);
+    for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight / 2}, {5, kHeight - 1}})
+        EXPECT_EQ(shownAt(server->display(), id, x, y), 0x00ffffu) << x << "," << y;
+
     gtk_window_destroy(GTK_WINDOW(window));
     cairo_surface_destroy(frame);
     spinUntil([] { return false; }, 0);
