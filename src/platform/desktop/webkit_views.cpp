@@ -119,24 +119,26 @@ class WebKitView final : public platform::WebView {
     }
     GtkWidget* widget() const { return view_; }
 
-    // Device pixels the view may draw on, a pixel to spare for rounding.
-    std::optional<Rect> coveredPixels(double scale) const {
+    // Where the window has laid the view out, in the overlay's logical
+    // pixels; nothing while it is detached or not yet laid out.
+    std::optional<Rect> laidOut() const {
         graphene_rect_t b{};
         if (!attached_ || !gtk_widget_get_mapped(view_) ||
             !gtk_widget_compute_bounds(view_, owner_.overlay_, &b))
             return std::nullopt;
-        return Rect{b.origin.x * scale - 1, b.origin.y * scale - 1, b.size.width * scale + 2,
-                    b.size.height * scale + 2};
+        return Rect{b.origin.x, b.origin.y, b.size.width, b.size.height};
+    }
+
+    // Device pixels the view may draw on, a pixel to spare for rounding.
+    std::optional<Rect> coveredPixels(double scale) const {
+        const std::optional<Rect> r = laidOut();
+        if (!r) return std::nullopt;
+        return Rect{r->x * scale - 1, r->y * scale - 1, r->width * scale + 2,
+                    r->height * scale + 2};
     }
 
     WebKitViewState state() const {
-        WebKitViewState s{rect_, attached_, {}, location(), title()};
-        graphene_rect_t b{};
-        if (attached_ && gtk_widget_get_mapped(view_) &&
-            gtk_widget_compute_bounds(view_, owner_.overlay_, &b)) {
-            s.widget = {b.origin.x, b.origin.y, b.size.width, b.size.height};
-        }
-        return s;
+        return {rect_, attached_, laidOut().value_or(Rect{}), location(), title()};
     }
 
   private:
