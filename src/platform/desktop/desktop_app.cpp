@@ -113,7 +113,7 @@ class GameWindow {
           ticker_([this] { frame(); }),
           storage_(options.storageDirectory),
           notifications_(readAppDescriptor(options.assets.assets)),
-          library_(options.assets.assets),
+          library_(options.assets.assets, options.assets.inkIndex()),
           stage_(gameClock()),
           compositor_(640, 960),
           journal_({[this](TouchPhase phase, int id, double x, double y) {
@@ -142,6 +142,7 @@ class GameWindow {
     ~GameWindow() {
         journal_.finish();
         if (stdinWatch_ != 0) g_source_remove(stdinWatch_);
+        if (webViewsStart_ != 0) g_source_remove(webViewsStart_);
         stage_.removeChildren();
         main_.reset();
         save::MyFileObject::resetRun();
@@ -233,6 +234,16 @@ class GameWindow {
             w->firstFrameMs_ = w->clock_.nowMs();
             debugLog("desktop: first frame drawn " + std::to_string(w->firstFrameMs_) +
                      " ms after start");
+            // WebKit's processes start once the window shows the game, not
+            // before: nothing the first frame shows comes from a page.
+            w->webViewsStart_ = g_idle_add(
+                [](gpointer self) {
+                    auto* w = static_cast<GameWindow*>(self);
+                    w->webViewsStart_ = 0;
+                    w->webViews_->start();
+                    return G_SOURCE_REMOVE;
+                },
+                w);
             if (w->options_.control) {
                 w->announceReady();
                 // Run the commands that came early once this draw is done.
@@ -564,6 +575,7 @@ class GameWindow {
     long waitUntilFrame_ = -1;
     std::vector<std::string> pending_;
     guint stdinWatch_ = 0;
+    guint webViewsStart_ = 0;
 };
 
 struct AppState {

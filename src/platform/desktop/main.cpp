@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     // On machines without a GPU, GTK's cairo renderer draws the window for
     // about half the CPU of its software GL renderer.
     g_setenv("GSK_RENDERER", "cairo", FALSE);
+    // With cairo drawing the window GDK has no use for GL, yet it would set
+    // GL up when it opens the display, a tenth of a second before the
+    // first frame where GL runs in software.
+    g_setenv("GDK_DEBUG", "gl-disable", FALSE);
     // The ads are small still pages. Handed to the window in shared memory,
     // they need no GL in WebKit's web process, which would otherwise load a
     // whole GL stack for them (about 60 MB where GL runs in software).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "runtime/debug_log.hpp"
@@ -14,9 +15,22 @@ namespace kelvorn::desktop {
 
 class WebKitView final : public platform::WebView {
   public:
+    // Until the owner starts, a view only keeps what it is asked: the widget,
+    // and with it WebKit's processes, comes when it starts.
+    explicit WebKitView(WebKitViews& owner) : owner_(owner) { owner_.views_.push_back(this); }
+    ~WebKitView() override {
+        std::erase(owner_.views_, this);
+        if (view_ == nullptr) return;
+        g_signal_handlers_disconnect_by_data(view_, this);
+        if (titleWait_ != 0) g_source_remove(titleWait_);
+        if (inOverlay_) gtk_overlay_remove_overlay(GTK_OVERLAY(owner_.overlay_), view_);
+        g_object_unref(view_);
+    }
+
     // The first view makes the web process and the network session; every
-    // later one is related to it and shares both.
-    WebKitView(WebKitViews& owner, WebKitWebView* first) : owner_(owner) {
+    // later one is related to it and shares both. A load asked for before
+    // starts now; the owner shows the views attached before.
+    void makeWidget(WebKitWebView* first) {
         if (first != nullptr) {
             view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, nullptr));
         } else {
@@ -35,14 +49,11 @@ class WebKitView final : public platform::WebView {
         g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
         g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
         g_signal_connect(view_, "notify::title", G_CALLBACK(onTitle), this);
-        owner_.views_.push_back(this);
-    }
-    ~WebKitView() override {
-        std::erase(owner_.views_, this);
-        g_signal_handlers_disconnect_by_data(view_, this);
-        if (titleWait_ != 0) g_source_remove(titleWait_);
-        if (inOverlay_) gtk_overlay_remove_overlay(GTK_OVERLAY(owner_.overlay_), view_);
-        g_object_unref(view_);
+        place();
+        if (waitingLoad_) {
+            waitingLoad_ = false;
+            webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), requested_.c_str());
+        }
     }
 
     void setHandlers(platform::WebViewHandlers handlers) override {
@@ -51,9 +62,17 @@ class WebKitView final : public platform::WebView {
 
     void load(const std::string& address) override {
         loaded_ = false;
+        requested_ = address;
+        if (view_ == nullptr) {
+            waitingLoad_ = true;
+            return;
+        }
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address.c_str());
     }
-    void stop() override { webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_)); }
+    void stop() override {
+        waitingLoad_ = false;
+        if (view_ != nullptr) webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_));
+    }
 
     void setRect(const platform::ViewRect& rect) override {
         rect_ = rect;
@@ -68,6 +87,10 @@ class WebKitView final : public platform::WebView {
     void attach() override {
         if (attached_) return;
         attached_ = true;
+        attachedAt_ = ++owner_.attachments_;
+        if (view_ != nullptr) show();
+    }
+    void show() {
         if (!inOverlay_) {
             inOverlay_ = true;
             gtk_overlay_add_overlay(GTK_OVERLAY(owner_.overlay_), view_);
@@ -80,15 +103,18 @@ class WebKitView final : public platform::WebView {
     void detach() override {
         if (!attached_) return;
         attached_ = false;
-        gtk_widget_set_visible(view_, FALSE);
+        if (view_ != nullptr) gtk_widget_set_visible(view_, FALSE);
     }
     bool attached() const override { return attached_; }
+    unsigned long attachedAt() const { return attachedAt_; }
 
     std::string title() const override {
+        if (view_ == nullptr) return "";
         const char* t = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view_));
         return t != nullptr ? t : "";
     }
     std::string location() const override {
+        if (view_ == nullptr) return requested_;
         const char* u = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_));
         return u != nullptr ? u : "";
     }
@@ -98,6 +124,7 @@ class WebKitView final : public platform::WebView {
     // is zoomed with the game, so that a CSS pixel stays one design unit: the
     // service makes its pages for the design sizes of their slots.
     void place() {
+        if (view_ == nullptr) return;
         const GdkRectangle r = widgetRect();
         gtk_widget_set_size_request(view_, r.width, r.height);
         const double zoom = owner_.designToWidget_().a;
@@ -123,7 +150,7 @@ class WebKitView final : public platform::WebView {
     // pixels; nothing while it is detached or not yet laid out.
     std::optional<Rect> laidOut() const {
         graphene_rect_t b{};
-        if (!attached_ || !gtk_widget_get_mapped(view_) ||
+        if (!attached_ || view_ == nullptr || !gtk_widget_get_mapped(view_) ||
             !gtk_widget_compute_bounds(view_, owner_.overlay_, &b))
             return std::nullopt;
         return Rect{b.origin.x, b.origin.y, b.size.width, b.size.height};
@@ -240,7 +267,10 @@ class WebKitView final : public platform::WebView {
     GtkWidget* view_ = nullptr;
     platform::WebViewHandlers handlers_;
     platform::ViewRect rect_;
+    std::string requested_;
+    bool waitingLoad_ = false;
     bool attached_ = false;
+    unsigned long attachedAt_ = 0;
     bool inOverlay_ = false;
     bool loaded_ = false;
     bool completed_ = false;
@@ -274,9 +304,27 @@ WebKitViews::~WebKitViews() {
 // game as much memory again as the first (a page of text and a picture
 // holds little of it), and the ads come from one service anyway.
 std::unique_ptr<platform::WebView> WebKitViews::create() {
-    auto view = std::make_unique<WebKitView>(*this, first_);
-    if (first_ == nullptr) first_ = WEBKIT_WEB_VIEW(g_object_ref(view->widget()));
+    auto view = std::make_unique<WebKitView>(*this);
+    if (started_) makeWidget(*view);
     return view;
+}
+
+void WebKitViews::start() {
+    if (started_) return;
+    started_ = true;
+    for (WebKitView* v : views_) makeWidget(*v);
+    std::vector<WebKitView*> shown;
+    std::copy_if(views_.begin(), views_.end(), std::back_inserter(shown),
+                 [](const WebKitView* v) { return v->attached(); });
+    std::sort(shown.begin(), shown.end(), [](const WebKitView* a, const WebKitView* b) {
+        return a->attachedAt() < b->attachedAt();
+    });
+    for (WebKitView* v : shown) v->show();
+}
+
+void WebKitViews::makeWidget(WebKitView& view) {
+    view.makeWidget(first_);
+    if (first_ == nullptr) first_ = WEBKIT_WEB_VIEW(g_object_ref(view.widget()));
 }
 
 void WebKitViews::relayout() {

@@ -45,7 +45,11 @@ class WebKitViews final : public platform::WebViews {
     ~WebKitViews() override;
 
     bool available() const override { return true; }
+    // Views made before start() keep what they are asked until then.
     std::unique_ptr<platform::WebView> create() override;
+    // Makes the views' widgets, and with the first one WebKit's processes,
+    // which the window's first frame need not wait for.
+    void start();
     // Places every attached view again, after the window changed size.
     void relayout();
     // Every view, in the order they were made.
@@ -56,11 +60,15 @@ class WebKitViews final : public platform::WebViews {
 
   private:
     friend class WebKitView;
+    void makeWidget(WebKitView& view);
+
     GtkWidget* overlay_;
     std::function<Matrix()> designToWidget_;
     // The first view made, which every later one is related to.
     WebKitWebView* first_ = nullptr;
     std::vector<WebKitView*> views_;
+    bool started_ = false;
+    unsigned long attachments_ = 0;  // counts attach() calls, for the views' order
 };
 
 }  // namespace kelvorn::desktop

@@ -43,6 +43,7 @@ class WebViews : public ::testing::Test {
         gtk_window_set_default_size(GTK_WINDOW(window), 640, 960);
         gtk_window_present(GTK_WINDOW(window));
         views = std::make_unique<desktop::WebKitViews>(overlay, [this] { return designToWidget; });
+        views->start();
     }
     void TearDown() override {
         views.reset();
@@ -107,6 +108,37 @@ TEST_F(WebViews, AViewLiesAtItsMappedRectangleAndItsPageMeasuresDesignUnits) {
     view->attach();
     ASSERT_TRUE(spinUntil([&] { return views->states().at(0).widget == expected; }));
     EXPECT_EQ(view->title(), "720x100");
+}
+
+TEST_F(WebViews, WhatViewsAreAskedBeforeTheStartIsDoneWhenItComes) {
+    views = std::make_unique<desktop::WebKitViews>(overlay, [this] { return designToWidget; });
+    auto shown = views->create();
+    auto stopped = views->create();
+    bool complete = false, stoppedEnded = false;
+    shown->setHandlers({[&] { complete = true; }, [](const std::string&) {}, nullptr});
+    stopped->setHandlers(
+        {[&] { stoppedEnded = true; }, [&](const std::string&) { stoppedEnded = true; }, nullptr});
+    shown->setRect({20, 860, 600, 100});
+    shown->attach();
+    const std::string page =
+        "data:text/html;charset=utf-8,<html><head><title>先に</title></head></html>";
+    shown->load(page);
+    stopped->load("data:text/html,<html><head><title>never</title></head></html>");
+    stopped->stop();
+
+    spinUntil([] { return false; }, 1);
+    EXPECT_FALSE(complete) << "loaded before the start";
+    const auto before = views->states().at(0);
+    EXPECT_TRUE(before.attached);
+    EXPECT_TRUE(before.widget.empty());
+    EXPECT_EQ(before.address, page);
+
+    views->start();
+    ASSERT_TRUE(spinUntil([&] { return complete; })) << "the load asked before never ran";
+    EXPECT_EQ(shown->title(), "先に");
+    ASSERT_TRUE(spinUntil([&] { return views->states().at(0).widget == Rect{20, 860, 600, 100}; }));
+    spinUntil([] { return false; }, 1);
+    EXPECT_FALSE(stoppedEnded) << "a load stopped before the start ran";
 }
 
 TEST_F(WebViews, APageThatCannotLoadReportsAnError) {
