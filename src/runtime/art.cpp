@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/debug_log.hpp"
+#include "runtime/ink_index.hpp"
 #include "runtime/painter.hpp"
 #include "runtime/svg_screening.hpp"
 
@@ -84,10 +85,16 @@ SvgScreening screened(const std::string& text, const std::string& path) {
     return screening;
 }
 
-std::set<std::string, std::less<>> screenedIds(const std::string& path) {
+// What a document is known by before librsvg parses it.
+struct ScreenedFile {
+    std::set<std::string, std::less<>> ids;
+    std::uint64_t hash = 0;
+};
+
+ScreenedFile screenedFile(const std::string& path) {
     const std::string text = readFile(path);
     const SvgScreening screening = screened(text, path);
-    return {screening.ids.begin(), screening.ids.end()};
+    return {{screening.ids.begin(), screening.ids.end()}, InkIndex::hashOf(text)};
 }
 
 bool withinExtent(const Rect& b) {
@@ -143,8 +150,11 @@ class SvgDocument {
   public:
     // Reads and screens the file and keeps its element ids; throws ArtError
     // when it cannot be read or screened() refuses it.
-    SvgDocument(const std::string& path, std::shared_ptr<ParsedDocuments> parsed)
-        : path_(path), ids_(screenedIds(path)), parsed_(std::move(parsed)) {}
+    // `known` is the index of extents measured ahead, `file` the document's
+    // name in it.
+    SvgDocument(const std::string& path, std::shared_ptr<ParsedDocuments> parsed,
+                const InkIndex& known = {}, std::string_view file = {})
+        : SvgDocument(path, screenedFile(path), std::move(parsed), known, file) {}
     ~SvgDocument() {
         parsed_->forget(*this);
         unload();
@@ -154,6 +164,7 @@ class SvgDocument {
 
     const std::string& path() const { return path_; }
     bool hasElement(const std::string& id) const { return id.empty() || ids_.contains(id); }
+    const std::set<std::string, std::less<>>& ids() const { return ids_; }
 
     // Ink extents of the element (or the whole document) in user units.
     // The layer query places the extents correctly but, with a viewBox that
@@ -162,6 +173,10 @@ class SvgDocument {
     // right. Throws ArtError when the file does not parse or the element
     // draws nothing measurable.
     Rect inkBounds(const std::string& id) {
+        if (const auto it = measured_.find(id); it != measured_.end()) return it->second;
+        return measuredNow(id);
+    }
+    Rect measuredNow(const std::string& id) {
         RsvgHandle* handle = loaded();
         RsvgRectangle placed{}, sized{}, logical{};
         GError* error = nullptr;
@@ -200,6 +215,12 @@ class SvgDocument {
     }
 
   private:
+    SvgDocument(const std::string& path, ScreenedFile file, std::shared_ptr<ParsedDocuments> parsed,
+                const InkIndex& known, std::string_view name)
+        : path_(path), ids_(std::move(file.ids)), parsed_(std::move(parsed)) {
+        if (const InkIndex::Extents* extents = known.find(name, file.hash)) measured_ = *extents;
+    }
+
     // The parsed tree, parsed now if it is not kept. The file is screened
     // again each time it is read: what librsvg reads is what was screened.
     RsvgHandle* loaded() {
@@ -234,6 +255,7 @@ class SvgDocument {
 
     std::string path_;
     std::set<std::string, std::less<>> ids_;
+    InkIndex::Extents measured_;  // ahead of time, for the text screened
     std::shared_ptr<ParsedDocuments> parsed_;
     RsvgHandle* handle_ = nullptr;
     RsvgRectangle viewport_{};
@@ -438,10 +460,11 @@ bool ArtAsset::covers(Point local) const {
     return hitMask_->covers(local);
 }
 
-ArtLibrary::ArtLibrary(std::string root)
+ArtLibrary::ArtLibrary(std::string root, const std::string& inkIndex)
     : root_(std::move(root)),
       cache_(std::make_shared<RasterCache>()),
-      parsed_(std::make_shared<ParsedDocuments>()) {}
+      parsed_(std::make_shared<ParsedDocuments>()),
+      inkIndex_(InkIndex::read(inkIndex)) {}
 
 std::shared_ptr<const ArtAsset> ArtLibrary::get(const std::string& reference) {
     if (const auto it = assets_.find(reference); it != assets_.end()) return it->second;
@@ -452,7 +475,8 @@ std::shared_ptr<const ArtAsset> ArtLibrary::get(const std::string& reference) {
     auto& document = documents_[file];
     if (!document) {
         try {
-            document = std::make_shared<SvgDocument>((fs::path(root_) / file).string(), parsed_);
+            document = std::make_shared<SvgDocument>((fs::path(root_) / file).string(), parsed_,
+                                                     inkIndex_, file);
         } catch (...) {
             documents_.erase(file);
             throw;
@@ -464,6 +488,22 @@ std::shared_ptr<const ArtAsset> ArtLibrary::get(const std::string& reference) {
     auto asset = std::make_shared<const ArtAsset>(document, id, cache_);
     assets_.emplace(reference, asset);
     return asset;
+}
+
+InkIndex::Extents measureInk(const std::string& path) {
+    SvgDocument document(path, std::make_shared<ParsedDocuments>());
+    InkIndex::Extents extents;
+    const auto measure = [&](const std::string& id) {
+        try {
+            const Rect r = document.measuredNow(id);
+            if (withinExtent(r)) extents.emplace(id, r);
+        } catch (const ArtError&) {
+            // Left to be measured, and reported, as it is drawn.
+        }
+    };
+    measure("");
+    for (const std::string& id : document.ids()) measure(id);
+    return extents;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "runtime/display_object.hpp"
 #include "runtime/hit_mask.hpp"
+#include "runtime/ink_index.hpp"
 #include "runtime/raster.hpp"
 #include "runtime/raster_cache.hpp"
 
@@ -94,7 +95,10 @@ class ArtLibrary {
   public:
     static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
-    explicit ArtLibrary(std::string root);
+    // `inkIndex` names the index of extents measured ahead of time
+    // (InkIndex); art it does not know, or knew with other text, is measured
+    // by librsvg when first used.
+    explicit ArtLibrary(std::string root, const std::string& inkIndex = {});
     // Throws ArtError naming the file when it is missing, outside the root,
     // not a file, too large, holds what the screening refuses, has a
     // duplicate element id or lacks the id asked for. librsvg parses the
@@ -111,7 +115,14 @@ class ArtLibrary {
     std::shared_ptr<ParsedDocuments> parsed_;
     std::map<std::string, std::shared_ptr<SvgDocument>> documents_;
     std::map<std::string, std::shared_ptr<const ArtAsset>> assets_;
+    InkIndex inkIndex_;
 };
+
+// The ink extents of the SVG file at `path` and of each element of it with an
+// id, as ArtAsset::bounds() measures them with librsvg; what draws nothing
+// measurable is left out. Throws ArtError when the file cannot be read or the
+// screening refuses it.
+InkIndex::Extents measureInk(const std::string& path);
 
 class ArtObject : public DisplayObject {
   public:

@@ -4,8 +4,8 @@
 
 namespace kelvorn {
 
-Library::Library(const std::string& assetRoot)
-    : assetRoot_(assetRoot), art_((std::filesystem::path(assetRoot) / "art").string()) {
+Library::Library(const std::string& assetRoot, const std::string& inkIndex)
+    : assetRoot_(assetRoot), art_((std::filesystem::path(assetRoot) / "art").string(), inkIndex) {
     symbols_.loadDirectory((std::filesystem::path(assetRoot) / "symbols").string(), art_.root());
     checkArt();
 }

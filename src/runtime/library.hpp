@@ -22,7 +22,8 @@ class Library {
     // file a symbol names is read and checked now (it exists, its element ids
     // are unique and include the ones asked for), so bad content fails at
     // start-up with the file and line. Throws SymbolError or ArtError.
-    explicit Library(const std::string& assetRoot);
+    // `inkIndex` names the extents of the art measured ahead (ArtLibrary).
+    explicit Library(const std::string& assetRoot, const std::string& inkIndex = {});
     // An empty library for tests; add content with symbols().parse().
     Library(SymbolLibrary symbols, const std::string& artRoot);
 

@@ -9,7 +9,10 @@ namespace kelvorn {
 
 struct AssetPaths {
     std::string assets;     // art/, symbols/, texts
-    std::string generated;  // sounds/
+    std::string generated;  // sounds/, art/ink-index.txt
+
+    // The ink extents of the art, measured at build time.
+    std::string inkIndex() const { return generated + "/art/ink-index.txt"; }
 };
 
 // `executable` is argv[0] or /proc/self/exe; the build-tree paths are the fall-back.

@@ -25,7 +25,7 @@ std::filesystem::path makeTemporaryDirectory() {
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     : options_(std::move(options)),
       audio_(clock_, options_.assets.generated),
-      library_(options_.assets.assets),
+      library_(options_.assets.assets, options_.assets.inkIndex()),
       compositor_(options_.device.screenResolutionX, options_.device.screenResolutionY) {
     if (options_.memoryStorage) {
         storage_ = std::make_unique<platform::MemoryStorage>(clock_);
