@@ -20,6 +20,7 @@
 #include "platform/desktop/frame_ticker.hpp"
 #include "platform/desktop/frame_view.hpp"
 #include "platform/desktop/web_view_json.hpp"
+#include "platform/desktop/webkit_module.hpp"
 #include "platform/desktop/webkit_views.hpp"
 #include "platform/replay/input_journal.hpp"
 #include "platform/replay/virtual_clock.hpp"
@@ -240,7 +241,7 @@ class GameWindow {
                 [](gpointer self) {
                     auto* w = static_cast<GameWindow*>(self);
                     w->webViewsStart_ = 0;
-                    w->webViews_->start();
+                    w->webViews_->start(loadWebKitModule());
                     return G_SOURCE_REMOVE;
                 },
                 w);

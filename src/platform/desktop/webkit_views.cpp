@@ -1,7 +1,6 @@
 #include "platform/desktop/webkit_views.hpp"
 
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,40 +19,45 @@ class WebKitView final : public platform::WebView {
     explicit WebKitView(WebKitViews& owner) : owner_(owner) { owner_.views_.push_back(this); }
     ~WebKitView() override {
         std::erase(owner_.views_, this);
-        if (view_ == nullptr) return;
-        g_signal_handlers_disconnect_by_data(view_, this);
         if (titleWait_ != 0) g_source_remove(titleWait_);
-        if (inOverlay_) gtk_overlay_remove_overlay(GTK_OVERLAY(owner_.overlay_), view_);
-        g_object_unref(view_);
+        if (failure_ != 0) g_source_remove(failure_);
+        if (inOverlay_) gtk_overlay_remove_overlay(GTK_OVERLAY(owner_.overlay_), view());
     }
 
-    // The first view makes the web process and the network session; every
-    // later one is related to it and shares both. A load asked for before
-    // starts now; the owner shows the views attached before.
-    void makeWidget(WebKitWebView* first) {
-        if (first != nullptr) {
-            view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, nullptr));
-        } else {
-            WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
-            // An ad never goes back, so a page its reload replaced need not be kept.
-            WebKitWebContext* context = webkit_web_context_new();
-            webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-            view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                            "network-session", session, nullptr));
-            g_object_unref(context);
-            g_object_unref(session);
-        }
-        g_object_ref_sink(view_);
-        g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
-        g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
-        g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
-        g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
-        g_signal_connect(view_, "notify::title", G_CALLBACK(onTitle), this);
+    // A load asked for before starts now; the owner shows the views attached before.
+    void makeWidget(WebWidgetMaker& maker) {
+        web_ = maker.make({
+            .loadStarted =
+                [this] {
+                    completed_ = false;
+                    loaded_ = false;
+                },
+            .loadFinished = [this] { finished(); },
+            .loadFailed = [this](const std::string& address,
+                                 const std::string& reason) { failed(address, reason); },
+            .titleChanged =
+                [this] {
+                    if (loaded_ && !title().empty()) complete();
+                },
+            .linkFollowed =
+                [this](const std::string& address) {
+                    return !handlers_.onLocationChanging || handlers_.onLocationChanging(address);
+                },
+            .windowAsked =
+                [this](const std::string& address) {
+                    if (handlers_.onLocationChanging) handlers_.onLocationChanging(address);
+                },
+        });
         place();
         if (waitingLoad_) {
             waitingLoad_ = false;
-            webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), requested_.c_str());
+            web_->load(requested_);
         }
+    }
+    // Without WebKit a load ends as a page that cannot load would.
+    void withoutWidget() {
+        unavailable_ = true;
+        if (waitingLoad_) failLater();
     }
 
     void setHandlers(platform::WebViewHandlers handlers) override {
@@ -63,15 +67,16 @@ class WebKitView final : public platform::WebView {
     void load(const std::string& address) override {
         loaded_ = false;
         requested_ = address;
-        if (view_ == nullptr) {
-            waitingLoad_ = true;
+        if (web_) {
+            web_->load(address);
             return;
         }
-        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address.c_str());
+        waitingLoad_ = true;
+        if (unavailable_) failLater();
     }
     void stop() override {
         waitingLoad_ = false;
-        if (view_ != nullptr) webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_));
+        if (web_) web_->stop();
     }
 
     void setRect(const platform::ViewRect& rect) override {
@@ -88,49 +93,39 @@ class WebKitView final : public platform::WebView {
         if (attached_) return;
         attached_ = true;
         attachedAt_ = ++owner_.attachments_;
-        if (view_ != nullptr) show();
+        if (web_) show();
     }
     void show() {
         if (!inOverlay_) {
             inOverlay_ = true;
-            gtk_overlay_add_overlay(GTK_OVERLAY(owner_.overlay_), view_);
-        } else if (gtk_widget_get_next_sibling(view_) != nullptr) {
-            gtk_widget_insert_before(view_, owner_.overlay_, nullptr);
+            gtk_overlay_add_overlay(GTK_OVERLAY(owner_.overlay_), view());
+        } else if (gtk_widget_get_next_sibling(view()) != nullptr) {
+            gtk_widget_insert_before(view(), owner_.overlay_, nullptr);
         }
-        gtk_widget_set_visible(view_, TRUE);
+        gtk_widget_set_visible(view(), TRUE);
         place();
     }
     void detach() override {
         if (!attached_) return;
         attached_ = false;
-        if (view_ != nullptr) gtk_widget_set_visible(view_, FALSE);
+        if (web_) gtk_widget_set_visible(view(), FALSE);
     }
     bool attached() const override { return attached_; }
     unsigned long attachedAt() const { return attachedAt_; }
 
-    std::string title() const override {
-        if (view_ == nullptr) return "";
-        const char* t = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view_));
-        return t != nullptr ? t : "";
-    }
-    std::string location() const override {
-        if (view_ == nullptr) return requested_;
-        const char* u = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_));
-        return u != nullptr ? u : "";
-    }
+    std::string title() const override { return web_ ? web_->title() : ""; }
+    std::string location() const override { return web_ ? web_->location() : requested_; }
 
     // The overlay asks widgetRect() where the view goes when it lays out its
     // children. The size request keeps the view from claiming less. The page
     // is zoomed with the game, so that a CSS pixel stays one design unit: the
     // service makes its pages for the design sizes of their slots.
     void place() {
-        if (view_ == nullptr) return;
+        if (!web_) return;
         const GdkRectangle r = widgetRect();
-        gtk_widget_set_size_request(view_, r.width, r.height);
+        gtk_widget_set_size_request(view(), r.width, r.height);
         const double zoom = owner_.designToWidget_().a;
-        WebKitWebView* web = WEBKIT_WEB_VIEW(view_);
-        if (zoom > 0 && std::abs(webkit_web_view_get_zoom_level(web) - zoom) > 1e-9)
-            webkit_web_view_set_zoom_level(web, zoom);
+        if (zoom > 0 && std::abs(web_->zoom() - zoom) > 1e-9) web_->setZoom(zoom);
         if (attached_) gtk_widget_queue_allocate(owner_.overlay_);
     }
     // The design rectangle in the overlay's logical pixels, its edges rounded
@@ -144,14 +139,14 @@ class WebKitView final : public platform::WebView {
         return {left, top, std::max(1, edge(r.right()) - left),
                 std::max(1, edge(r.bottom()) - top)};
     }
-    GtkWidget* widget() const { return view_; }
+    GtkWidget* view() const { return web_ ? web_->widget() : nullptr; }
 
     // Where the window has laid the view out, in the overlay's logical
     // pixels; nothing while it is detached or not yet laid out.
     std::optional<Rect> laidOut() const {
         graphene_rect_t b{};
-        if (!attached_ || view_ == nullptr || !gtk_widget_get_mapped(view_) ||
-            !gtk_widget_compute_bounds(view_, owner_.overlay_, &b))
+        if (!attached_ || !web_ || !gtk_widget_get_mapped(view()) ||
+            !gtk_widget_compute_bounds(view(), owner_.overlay_, &b))
             return std::nullopt;
         return Rect{b.origin.x, b.origin.y, b.size.width, b.size.height};
     }
@@ -192,83 +187,31 @@ class WebKitView final : public platform::WebView {
         if (handlers_.onComplete) handlers_.onComplete();
     }
 
-    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-        auto* v = static_cast<WebKitView*>(self);
-        if (event == WEBKIT_LOAD_STARTED) {
-            v->completed_ = false;
-            v->loaded_ = false;
-        }
-        if (event == WEBKIT_LOAD_FINISHED) v->finished();
+    void failed(const std::string& address, const std::string& reason) {
+        debugLog("web view: " + address + ": " + reason);
+        completed_ = true;  // a failed load never completes afterwards
+        if (handlers_.onError) handlers_.onError(reason);
     }
-    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
-                                 gpointer self) {
-        auto* v = static_cast<WebKitView*>(self);
-        // A load that stop() or a newer load ended is not a failure of the page.
-        if (error != nullptr &&
-            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
-            return TRUE;
-        }
-        const std::string reason = error != nullptr ? error->message : "load failed";
-        debugLog("web view: " + std::string(uri != nullptr ? uri : "") + ": " + reason);
-        v->completed_ = true;  // a failed load never completes afterwards
-        if (v->handlers_.onError) v->handlers_.onError(reason);
-        return TRUE;
+    // Later, as a load that fails would: the caller is still in load().
+    void failLater() {
+        waitingLoad_ = false;
+        if (failure_ == 0) failure_ = g_idle_add(onFailure, this);
     }
-    static void onTitle(GObject*, GParamSpec*, gpointer self) {
+    static gboolean onFailure(gpointer self) {
         auto* v = static_cast<WebKitView*>(self);
-        if (v->loaded_ && !v->title().empty()) v->complete();
-    }
-    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer self) {
-        auto* v = static_cast<WebKitView*>(self);
-        switch (type) {
-            case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-                WebKitNavigationAction* action =
-                    webkit_navigation_policy_decision_get_navigation_action(
-                        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                // The first load of a page passes here too; only links may be cancelled.
-                if (webkit_navigation_action_get_navigation_type(action) !=
-                    WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
-                    return FALSE;
-                }
-                const char* uri =
-                    webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                const bool allow = !v->handlers_.onLocationChanging ||
-                                   v->handlers_.onLocationChanging(uri ? uri : "");
-                if (!allow) webkit_policy_decision_ignore(decision);
-                return !allow;
-            }
-            case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-                WebKitNavigationAction* action =
-                    webkit_navigation_policy_decision_get_navigation_action(
-                        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                const char* uri =
-                    webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                if (v->handlers_.onLocationChanging)
-                    v->handlers_.onLocationChanging(uri ? uri : "");
-                webkit_policy_decision_ignore(decision);
-                return TRUE;
-            }
-            case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-                if (!webkit_response_policy_decision_is_mime_type_supported(
-                        WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
-                    webkit_policy_decision_ignore(decision);  // a download
-                    return TRUE;
-                }
-                return FALSE;
-        }
-        return FALSE;
-    }
-    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
-        return nullptr;
+        v->failure_ = 0;
+        v->failed(v->requested_, "web views are unavailable");
+        return G_SOURCE_REMOVE;
     }
 
     WebKitViews& owner_;
-    GtkWidget* view_ = nullptr;
+    std::unique_ptr<WebWidget> web_;
     platform::WebViewHandlers handlers_;
     platform::ViewRect rect_;
     std::string requested_;
     bool waitingLoad_ = false;
+    bool unavailable_ = false;
+    guint failure_ = 0;
     bool attached_ = false;
     unsigned long attachedAt_ = 0;
     bool inOverlay_ = false;
@@ -285,7 +228,7 @@ WebKitViews::WebKitViews(GtkWidget* overlay, std::function<Matrix()> designToWid
     const auto childPosition =
         +[](GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self) -> gboolean {
         for (const WebKitView* v : static_cast<WebKitViews*>(self)->views_) {
-            if (v->widget() == child) {
+            if (v->view() == child) {
                 *allocation = v->widgetRect();
                 return TRUE;
             }
@@ -297,22 +240,24 @@ WebKitViews::WebKitViews(GtkWidget* overlay, std::function<Matrix()> designToWid
 
 WebKitViews::~WebKitViews() {
     g_signal_handlers_disconnect_by_data(overlay_, this);
-    if (first_ != nullptr) g_object_unref(first_);
 }
 
-// One web process for all the views: each one of its own would cost the
-// game as much memory again as the first (a page of text and a picture
-// holds little of it), and the ads come from one service anyway.
 std::unique_ptr<platform::WebView> WebKitViews::create() {
     auto view = std::make_unique<WebKitView>(*this);
-    if (started_) makeWidget(*view);
+    if (maker_) view->makeWidget(*maker_);
+    if (started_ && !maker_) view->withoutWidget();
     return view;
 }
 
-void WebKitViews::start() {
+void WebKitViews::start(std::unique_ptr<WebWidgetMaker> maker) {
     if (started_) return;
     started_ = true;
-    for (WebKitView* v : views_) makeWidget(*v);
+    maker_ = std::move(maker);
+    if (!maker_) {
+        for (WebKitView* v : views_) v->withoutWidget();
+        return;
+    }
+    for (WebKitView* v : views_) v->makeWidget(*maker_);
     std::vector<WebKitView*> shown;
     std::copy_if(views_.begin(), views_.end(), std::back_inserter(shown),
                  [](const WebKitView* v) { return v->attached(); });
@@ -320,11 +265,6 @@ void WebKitViews::start() {
         return a->attachedAt() < b->attachedAt();
     });
     for (WebKitView* v : shown) v->show();
-}
-
-void WebKitViews::makeWidget(WebKitView& view) {
-    view.makeWidget(first_);
-    if (first_ == nullptr) first_ = WEBKIT_WEB_VIEW(g_object_ref(view.widget()));
 }
 
 void WebKitViews::relayout() {

@@ -1,10 +1,8 @@
 // Web views on WebKitGTK, laid over the game in the window's overlay at the
 // rectangles the ad objects ask for (design units mapped to the window, the
-// pages zoomed alike), the one attached last on top.
-//
-// They never open new windows or run downloads, share one web process and
-// one ephemeral network session (nothing lands in a shared WebKit cache),
-// and report a link the page follows as a cancellable change of location.
+// pages zoomed alike), the one attached last on top. Their pages complete
+// once loaded and titled, and a link the page follows is a cancellable change
+// of location. The widgets come from the WebKit module (web_widget.hpp).
 #pragma once
 
 #include <functional>
@@ -15,8 +13,9 @@
 #include "runtime/geometry.hpp"
 #include "runtime/platform/web_view.hpp"
 
+#include "platform/desktop/web_widget.hpp"
+
 typedef struct _GtkWidget GtkWidget;
-typedef struct _WebKitWebView WebKitWebView;
 
 namespace kelvorn {
 class Damage;
@@ -47,9 +46,10 @@ class WebKitViews final : public platform::WebViews {
     bool available() const override { return true; }
     // Views made before start() keep what they are asked until then.
     std::unique_ptr<platform::WebView> create() override;
-    // Makes the views' widgets, and with the first one WebKit's processes,
-    // which the window's first frame need not wait for.
-    void start();
+    // Makes the views' widgets with `maker`, and with the first one WebKit's
+    // processes, which the window's first frame need not wait for. Without a
+    // maker every load fails, as a page that cannot load does.
+    void start(std::unique_ptr<WebWidgetMaker> maker);
     // Places every attached view again, after the window changed size.
     void relayout();
     // Every view, in the order they were made.
@@ -60,12 +60,10 @@ class WebKitViews final : public platform::WebViews {
 
   private:
     friend class WebKitView;
-    void makeWidget(WebKitView& view);
 
     GtkWidget* overlay_;
     std::function<Matrix()> designToWidget_;
-    // The first view made, which every later one is related to.
-    WebKitWebView* first_ = nullptr;
+    std::unique_ptr<WebWidgetMaker> maker_;
     std::vector<WebKitView*> views_;
     bool started_ = false;
     unsigned long attachments_ = 0;  // counts attach() calls, for the views' order

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/desktop/webkit/webkit_widgets.hpp"
 #include "platform/desktop/webkit_views.hpp"
 #include "support/loopback.hpp"
 #include "x_display.hpp"
@@ -43,7 +44,7 @@ class WebViews : public ::testing::Test {
         gtk_window_set_default_size(GTK_WINDOW(window), 640, 960);
         gtk_window_present(GTK_WINDOW(window));
         views = std::make_unique<desktop::WebKitViews>(overlay, [this] { return designToWidget; });
-        views->start();
+        views->start(desktop::newWebKitWidgetMaker());
     }
     void TearDown() override {
         views.reset();
@@ -133,12 +134,29 @@ TEST_F(WebViews, WhatViewsAreAskedBeforeTheStartIsDoneWhenItComes) {
     EXPECT_TRUE(before.widget.empty());
     EXPECT_EQ(before.address, page);
 
-    views->start();
+    views->start(desktop::newWebKitWidgetMaker());
     ASSERT_TRUE(spinUntil([&] { return complete; })) << "the load asked before never ran";
     EXPECT_EQ(shown->title(), "先に");
     ASSERT_TRUE(spinUntil([&] { return views->states().at(0).widget == Rect{20, 860, 600, 100}; }));
     spinUntil([] { return false; }, 1);
     EXPECT_FALSE(stoppedEnded) << "a load stopped before the start ran";
+}
+
+TEST_F(WebViews, WithoutTheWebKitModuleEveryLoadEndsInAnError) {
+    views = std::make_unique<desktop::WebKitViews>(overlay, [this] { return designToWidget; });
+    auto asked = views->create();
+    std::string errors[2];
+    asked->setHandlers({[] {}, [&](const std::string& r) { errors[0] = r; }, nullptr});
+    asked->load("data:text/html,<title>a</title>");
+    views->start(nullptr);
+    auto made = views->create();
+    made->setHandlers({[] {}, [&](const std::string& r) { errors[1] = r; }, nullptr});
+    made->attach();
+    made->load("data:text/html,<title>b</title>");
+    EXPECT_TRUE(errors[1].empty()) << "reported within load()";
+    ASSERT_TRUE(spinUntil([&] { return !errors[0].empty() && !errors[1].empty(); }));
+    EXPECT_EQ(errors[1], "web views are unavailable");
+    EXPECT_EQ(made->location(), "data:text/html,<title>b</title>");
 }
 
 TEST_F(WebViews, APageThatCannotLoadReportsAnError) {
