@@ -143,7 +143,6 @@ class GameWindow {
     ~GameWindow() {
         journal_.finish();
         if (stdinWatch_ != 0) g_source_remove(stdinWatch_);
-        if (webViewsStart_ != 0) g_source_remove(webViewsStart_);
         stage_.removeChildren();
         main_.reset();
         save::MyFileObject::resetRun();
@@ -235,16 +234,11 @@ class GameWindow {
             w->firstFrameMs_ = w->clock_.nowMs();
             debugLog("desktop: first frame drawn " + std::to_string(w->firstFrameMs_) +
                      " ms after start");
-            // WebKit's processes start once the window shows the game, not
-            // before: nothing the first frame shows comes from a page.
-            w->webViewsStart_ = g_idle_add(
-                [](gpointer self) {
-                    auto* w = static_cast<GameWindow*>(self);
-                    w->webViewsStart_ = 0;
-                    w->webViews_->start(loadWebKitModule());
-                    return G_SOURCE_REMOVE;
-                },
-                w);
+            // WebKit is loaded, and its processes start, once the window
+            // shows the game: nothing the first frame shows comes from a page.
+            w->webKitModule_.start([w](std::unique_ptr<WebWidgetMaker> maker) {
+                w->webViews_->start(std::move(maker));
+            });
             if (w->options_.control) {
                 w->announceReady();
                 // Run the commands that came early once this draw is done.
@@ -556,6 +550,8 @@ class GameWindow {
     Stage stage_;
     Compositor compositor_;
     std::unique_ptr<WebKitViews> webViews_;
+    // After the views: it is stopped before they go.
+    WebKitModuleLoader webKitModule_;
     std::unique_ptr<platform::Platform> platform_;
     std::shared_ptr<game::Main> main_;
     std::ofstream record_;
@@ -576,7 +572,6 @@ class GameWindow {
     long waitUntilFrame_ = -1;
     std::vector<std::string> pending_;
     guint stdinWatch_ = 0;
-    guint webViewsStart_ = 0;
 };
 
 struct AppState {

@@ -25,26 +25,51 @@ std::filesystem::path modulePath() {
     return self.parent_path().parent_path() / "lib" / "kelvorn" / kModuleFile;
 }
 
-}  // namespace
-
-std::unique_ptr<WebWidgetMaker> loadWebKitModule() {
+// Nothing here touches GLib's types or the window: WebKit's widgets are made
+// on the main loop.
+NewWebWidgetMaker openModule(std::string& error) {
     const std::filesystem::path path = modulePath();
     if (path.empty()) {
-        debugLog("web views: the game's own path is unknown; playing without them");
+        error = "the game's own path is unknown";
         return nullptr;
     }
     // Never unloaded: GLib's types, once registered, stay.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (module == nullptr) {
-        debugLog(std::string("web views: ") + dlerror() + "; playing without them");
+        const char* reason = dlerror();
+        error = reason != nullptr ? reason : path.string() + " does not load";
         return nullptr;
     }
-    const auto make = reinterpret_cast<NewWebWidgetMaker>(dlsym(module, kNewWebWidgetMakerSymbol));
-    if (make == nullptr) {
-        debugLog("web views: " + path.string() + " has no " + kNewWebWidgetMakerSymbol);
-        return nullptr;
-    }
-    return std::unique_ptr<WebWidgetMaker>(make());
+    const auto entry = reinterpret_cast<NewWebWidgetMaker>(dlsym(module, kNewWebWidgetMakerSymbol));
+    if (entry == nullptr) error = path.string() + " has no " + kNewWebWidgetMakerSymbol;
+    return entry;
+}
+
+}  // namespace
+
+WebKitModuleLoader::~WebKitModuleLoader() {
+    if (thread_.joinable()) thread_.join();
+    if (delivery_ != 0 && !delivered_) g_source_remove(delivery_);
+}
+
+void WebKitModuleLoader::start(Ready ready) {
+    if (thread_.joinable() || delivered_) return;
+    ready_ = std::move(ready);
+    thread_ = std::thread([this] {
+        entry_ = openModule(error_);
+        delivery_ = g_idle_add(&WebKitModuleLoader::deliver, this);
+    });
+}
+
+gboolean WebKitModuleLoader::deliver(gpointer self) {
+    auto* loader = static_cast<WebKitModuleLoader*>(self);
+    loader->delivered_ = true;
+    loader->thread_.join();
+    std::unique_ptr<WebWidgetMaker> maker;
+    if (loader->entry_ != nullptr) maker.reset(loader->entry_());
+    if (!maker) debugLog("web views: " + loader->error_ + "; playing without them");
+    loader->ready_(std::move(maker));
+    return G_SOURCE_REMOVE;
 }
 
 }  // namespace kelvorn::desktop
