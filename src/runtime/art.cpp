@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string_view>
 
+#include "runtime/bounded_file.hpp"
 #include "runtime/debug_log.hpp"
 #include "runtime/ink_index.hpp"
 #include "runtime/painter.hpp"
@@ -52,23 +52,21 @@ bool staysBelowRoot(const std::string& file) {
 }
 
 std::string readFile(const std::string& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) throw ArtError(path + ": art file not found");
-    // Not a folder, a device or a pipe, which would never end.
-    if (!fs::is_regular_file(status)) throw ArtError(path + ": not a file");
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) throw ArtError(path + ": cannot be read");
-    if (size > ArtLibrary::kMaxFileBytes) {
-        throw ArtError(path + ": larger than " + std::to_string(ArtLibrary::kMaxFileBytes >> 20) +
-                       " MiB");
+    BoundedFile file = readBoundedFile(path, ArtLibrary::kMaxFileBytes);
+    switch (file.problem) {
+        case FileProblem::None:
+            return std::move(file.text);
+        case FileProblem::Missing:
+            throw ArtError(path + ": art file not found");
+        case FileProblem::NotAFile:
+            throw ArtError(path + ": not a file");
+        case FileProblem::TooLarge:
+            throw ArtError(path + ": larger than " +
+                           std::to_string(ArtLibrary::kMaxFileBytes >> 20) + " MiB");
+        case FileProblem::Unreadable:
+            break;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(size, '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
-        throw ArtError(path + ": cannot be read");
-    }
-    return text;
+    throw ArtError(path + ": cannot be read");
 }
 
 // What librsvg may be given: the screening of a file's text, which throws
@@ -165,6 +163,7 @@ class SvgDocument {
     const std::string& path() const { return path_; }
     bool hasElement(const std::string& id) const { return id.empty() || ids_.contains(id); }
     const std::set<std::string, std::less<>>& ids() const { return ids_; }
+    std::uint64_t textHash() const { return textHash_; }
 
     // Ink extents of the element (or the whole document) in user units.
     // The layer query places the extents correctly but, with a viewBox that
@@ -217,7 +216,7 @@ class SvgDocument {
   private:
     SvgDocument(const std::string& path, ScreenedFile file, std::shared_ptr<ParsedDocuments> parsed,
                 const InkIndex& known, std::string_view name)
-        : path_(path), ids_(std::move(file.ids)), parsed_(std::move(parsed)) {
+        : path_(path), ids_(std::move(file.ids)), textHash_(file.hash), parsed_(std::move(parsed)) {
         if (const InkIndex::Extents* extents = known.find(name, file.hash)) measured_ = *extents;
     }
 
@@ -255,6 +254,7 @@ class SvgDocument {
 
     std::string path_;
     std::set<std::string, std::less<>> ids_;
+    std::uint64_t textHash_ = 0;  // of the text screened
     InkIndex::Extents measured_;  // ahead of time, for the text screened
     std::shared_ptr<ParsedDocuments> parsed_;
     RsvgHandle* handle_ = nullptr;
@@ -490,20 +490,20 @@ std::shared_ptr<const ArtAsset> ArtLibrary::get(const std::string& reference) {
     return asset;
 }
 
-InkIndex::Extents measureInk(const std::string& path) {
+MeasuredArt measureInk(const std::string& path) {
     SvgDocument document(path, std::make_shared<ParsedDocuments>());
-    InkIndex::Extents extents;
+    MeasuredArt measured{document.textHash(), {}};
     const auto measure = [&](const std::string& id) {
         try {
             const Rect r = document.measuredNow(id);
-            if (withinExtent(r)) extents.emplace(id, r);
+            if (withinExtent(r)) measured.extents.emplace(id, r);
         } catch (const ArtError&) {
             // Left to be measured, and reported, as it is drawn.
         }
     };
     measure("");
     for (const std::string& id : document.ids()) measure(id);
-    return extents;
+    return measured;
 }
 
 namespace {

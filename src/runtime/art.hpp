@@ -119,10 +119,14 @@ class ArtLibrary {
 };
 
 // The ink extents of the SVG file at `path` and of each element of it with an
-// id, as ArtAsset::bounds() measures them with librsvg; what draws nothing
-// measurable is left out. Throws ArtError when the file cannot be read or the
-// screening refuses it.
-InkIndex::Extents measureInk(const std::string& path);
+// id, as ArtAsset::bounds() measures them with librsvg (what draws nothing
+// measurable is left out), and the hash of the text measured. Throws ArtError
+// when the file cannot be read or the screening refuses it.
+struct MeasuredArt {
+    std::uint64_t textHash = 0;
+    InkIndex::Extents extents;
+};
+MeasuredArt measureInk(const std::string& path);
 
 class ArtObject : public DisplayObject {
   public:

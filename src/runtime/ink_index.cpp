@@ -5,10 +5,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "runtime/bounded_file.hpp"
 #include "runtime/debug_log.hpp"
 
 namespace kelvorn {
@@ -126,23 +125,29 @@ InkIndex InkIndex::parse(std::string_view text) {
 }
 
 InkIndex InkIndex::read(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec)) return {};
+    if (path.empty()) return {};
+    const BoundedFile file = readBoundedFile(path, kMaxFileBytes);
+    // The art is measured as it is drawn instead, only later.
+    const auto ignored = [&path](const std::string& why) {
+        debugLog("art: " + path + ": " + why);
+        return InkIndex{};
+    };
+    switch (file.problem) {
+        case FileProblem::None:
+            break;
+        case FileProblem::Missing:
+            return {};
+        case FileProblem::NotAFile:
+            return ignored("not a file");
+        case FileProblem::TooLarge:
+            return ignored("larger than 4 MiB");
+        case FileProblem::Unreadable:
+            return ignored("cannot be read");
+    }
     try {
-        if (!fs::is_regular_file(path, ec)) throw InkIndexError("not a file");
-        const std::uintmax_t size = fs::file_size(path, ec);
-        if (ec) throw InkIndexError("cannot be read");
-        if (size > kMaxFileBytes) throw InkIndexError("larger than 4 MiB");
-        std::ifstream in(path, std::ios::binary);
-        std::string text(size, '\0');
-        if (!in.read(text.data(), static_cast<std::streamsize>(size)))
-            throw InkIndexError("cannot be read");
-        return parse(text);
+        return parse(file.text);
     } catch (const InkIndexError& e) {
-        // The art is measured as it is drawn instead, only later.
-        debugLog("art: " + path + ": " + e.what());
-        return {};
+        return ignored(e.what());
     }
 }
 

@@ -125,13 +125,11 @@ TEST(InkIndex, TheIndexTheBuildMakesHoldsWhatLibrsvgMeasuresOfEveryPieceOfArt) {
     for (const auto& entry : fs::recursive_directory_iterator(art)) {
         if (entry.path().extension() != ".svg") continue;
         ++files;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
         const std::string name = entry.path().lexically_relative(art).generic_string();
-        const InkIndex::Extents* kept = index.find(name, InkIndex::hashOf(text));
+        const MeasuredArt measured = measureInk(entry.path().string());
+        const InkIndex::Extents* kept = index.find(name, measured.textHash);
         ASSERT_NE(kept, nullptr) << name << " is not in the index, or with other text";
-        EXPECT_EQ(*kept, measureInk(entry.path().string())) << name;
+        EXPECT_EQ(*kept, measured.extents) << name;
     }
     EXPECT_GT(files, 100);
 }

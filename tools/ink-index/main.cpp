@@ -5,22 +5,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
 #include "runtime/art.hpp"
 #include "runtime/ink_index.hpp"
+#include "whole_file.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kelvorn;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 InkIndex measureAll(const fs::path& root) {
     std::vector<fs::path> files;
@@ -32,23 +27,10 @@ InkIndex measureAll(const fs::path& root) {
     InkIndex index;
     for (const fs::path& file : files) {
         const std::string name = file.lexically_relative(root).generic_string();
-        const std::uint64_t hash = InkIndex::hashOf(readText(file));
-        for (const auto& [id, extent] : measureInk(file.string()))
-            index.add(name, hash, id, extent);
+        const MeasuredArt art = measureInk(file.string());
+        for (const auto& [id, extent] : art.extents) index.add(name, art.textHash, id, extent);
     }
     return index;
-}
-
-// Written beside and renamed over: a build stopped halfway leaves the old index.
-void writeAtomically(const fs::path& out, const std::string& text) {
-    fs::create_directories(out.parent_path());
-    const fs::path part = out.string() + ".part";
-    {
-        std::ofstream file(part, std::ios::binary | std::ios::trunc);
-        file << text;
-        if (!file.flush()) throw std::runtime_error(part.string() + ": cannot be written");
-    }
-    fs::rename(part, out);
 }
 
 }  // namespace
@@ -62,7 +44,11 @@ int main(int argc, char** argv) {
     app.add_option("--out", out, "The index to write")->required();
     CLI11_PARSE(app, argc, argv);
     try {
-        writeAtomically(out, measureAll(art).text());
+        // A build stopped halfway leaves the old index.
+        fs::create_directories(fs::path(out).parent_path());
+        std::string reason;
+        if (!tools::writeWhole(out, measureAll(art).text(), reason))
+            throw std::runtime_error("cannot write " + out + (reason.empty() ? "" : ": " + reason));
     } catch (const std::exception& e) {
         std::cerr << "kelvorn-ink-index: " << e.what() << '\n';
         return 1;

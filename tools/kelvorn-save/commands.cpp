@@ -16,6 +16,7 @@
 #include "save/record_json.hpp"
 #include "save/record_read.hpp"
 #include "save/store_status.hpp"
+#include "whole_file.hpp"
 
 namespace kelvorn::savetool {
 
@@ -109,30 +110,13 @@ std::string repairs(const Inspection& found) {
     return what.empty() ? "none" : what;
 }
 
-// Writes the text to a temporary file beside the target and renames it
-// over, so a failed export never leaves half a file.
-bool writeWhole(const std::filesystem::path& file, const std::string& text, std::ostream& err) {
-    auto temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            err << "kelvorn-save: cannot write " << file.string() << "\n";
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        err << "kelvorn-save: cannot write " << file.string() << ": " << error.message() << "\n";
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+// A failed export never leaves half a file.
+bool writeExport(const std::filesystem::path& file, const std::string& text, std::ostream& err) {
+    std::string reason;
+    if (tools::writeWhole(file, text, reason)) return true;
+    err << "kelvorn-save: cannot write " << file.string() << (reason.empty() ? "" : ": " + reason)
+        << "\n";
+    return false;
 }
 
 }  // namespace
@@ -184,7 +168,7 @@ int exportRecord(const std::filesystem::path& directory, const std::string& stor
             << "), which JSON cannot carry unchanged; nothing was exported\n";
         return 1;
     }
-    if (!writeWhole(jsonFile, save::toJson(found.record).dump(2) + "\n", err)) return 1;
+    if (!writeExport(jsonFile, save::toJson(found.record).dump(2) + "\n", err)) return 1;
     out << "exported the record at counter " << save::counterOf(found.record) << " to "
         << jsonFile.string() << "\n";
     return 0;
