@@ -55,8 +55,7 @@ class WebKitView final : public platform::WebView {
         }
     }
     // Without WebKit a load ends as a page that cannot load would.
-    void withoutWidget() {
-        unavailable_ = true;
+    void failWaitingLoad() {
         if (waitingLoad_) failLater();
     }
 
@@ -72,7 +71,7 @@ class WebKitView final : public platform::WebView {
             return;
         }
         waitingLoad_ = true;
-        if (unavailable_) failLater();
+        if (owner_.started_) failLater();  // started without WebKit
     }
     void stop() override {
         waitingLoad_ = false;
@@ -210,7 +209,6 @@ class WebKitView final : public platform::WebView {
     platform::ViewRect rect_;
     std::string requested_;
     bool waitingLoad_ = false;
-    bool unavailable_ = false;
     guint failure_ = 0;
     bool attached_ = false;
     unsigned long attachedAt_ = 0;
@@ -245,7 +243,6 @@ WebKitViews::~WebKitViews() {
 std::unique_ptr<platform::WebView> WebKitViews::create() {
     auto view = std::make_unique<WebKitView>(*this);
     if (maker_) view->makeWidget(*maker_);
-    if (started_ && !maker_) view->withoutWidget();
     return view;
 }
 
@@ -254,7 +251,7 @@ void WebKitViews::start(std::unique_ptr<WebWidgetMaker> maker) {
     started_ = true;
     maker_ = std::move(maker);
     if (!maker_) {
-        for (WebKitView* v : views_) v->withoutWidget();
+        for (WebKitView* v : views_) v->failWaitingLoad();
         return;
     }
     for (WebKitView* v : views_) v->makeWidget(*maker_);
