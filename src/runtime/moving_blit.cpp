@@ -12,6 +12,13 @@ namespace {
 // screen, and small enough that a row's sums stay well inside 64 bits.
 constexpr int kFractionBits = 24;
 constexpr int kBlock = 32;
+// A picture smaller than this mostly stays in a core's own cache between
+// blocks, and asking for its lines again only costs instructions.
+constexpr std::size_t kPrefetchFromBytes = std::size_t{1} << 20;
+// Neighbouring screen rows read nearly the same picture rows, and a cache line
+// holds 16 pixels, so every second row and every 12th pixel asks for each line.
+constexpr int kPrefetchRowStep = 2;
+constexpr int kPrefetchPixelStep = 12;
 
 std::int64_t fixedPoint(double value) {
     return std::llround(value * static_cast<double>(std::int64_t{1} << kFractionBits));
@@ -69,7 +76,8 @@ void blitMoving(cairo_surface_t* screen, const DrawItem& item, const Rect& area)
     const unsigned char* pixels = cairo_image_surface_get_data(picture);
     const int screenStride = cairo_image_surface_get_stride(screen);
     unsigned char* screenPixels = cairo_image_surface_get_data(screen);
-    const std::uint32_t alpha = static_cast<std::uint32_t>(std::lround(item.alpha * 255));
+    const auto alpha =
+        static_cast<std::uint32_t>(std::clamp(std::lround(item.alpha * 255), 0L, 255L));
 
     const Rect box =
         area.intersected(item.screenRect)
@@ -94,6 +102,7 @@ void blitMoving(cairo_surface_t* screen, const DrawItem& item, const Rect& area)
     cairo_surface_flush(screen);
     const auto* source = reinterpret_cast<const std::uint32_t*>(pixels);
     const std::size_t sourceStride = static_cast<std::size_t>(stride) / 4;
+    const bool prefetch = static_cast<std::size_t>(stride) * height >= kPrefetchFromBytes;
     // Square blocks of the screen read a compact patch of the picture,
     // where whole rows, turned, would read one pixel from each of its rows.
     for (int by = y0; by < y1; by += kBlock) {
@@ -112,6 +121,22 @@ void blitMoving(cairo_surface_t* screen, const DrawItem& item, const Rect& area)
         }
         for (int bx = x0; bx < x1; bx += kBlock) {
             const int blockFirst = bx - x0, blockLast = std::min(bx + kBlock, x1) - x0;
+            // A turned picture is read along a slant the hardware prefetcher
+            // does not follow, and it is rarely in cache (one frame touches it
+            // once), so the next block's patch is asked for while this one blends.
+            if (prefetch && blockLast < x1 - x0) {
+                const int nextLast = std::min(blockLast + kBlock, x1 - x0);
+                for (int r = 0; r < rows; r += kPrefetchRowStep) {
+                    const int first = std::max(blockLast, inside[r].first);
+                    const int last = std::min(nextLast, inside[r].last);
+                    for (int k = first; k < last; k += kPrefetchPixelStep) {
+                        const std::int64_t u = startU[r] + 2 * a * k, v = startV[r] + 2 * b * k;
+                        __builtin_prefetch(source +
+                                           static_cast<std::size_t>(v >> kShift) * sourceStride +
+                                           static_cast<std::size_t>(u >> kShift));
+                    }
+                }
+            }
             for (int r = 0; r < rows; ++r) {
                 const int first = std::max(blockFirst, inside[r].first);
                 const int last = std::min(blockLast, inside[r].last);

@@ -45,7 +45,9 @@ TEST(MovingBlit, DrawsWhatCairosNearestPaintDrawsWithinItsArea) {
         double degrees;
         double alpha;
     };
-    for (const Case c : {Case{0, 1}, Case{17.5, 1}, Case{90, 0.5}, Case{200, 1}, Case{333, 0.7}}) {
+    // An alpha outside [0, 1] is clamped, as cairo clamps it.
+    for (const Case c : {Case{0, 1}, Case{17.5, 1}, Case{90, 0.5}, Case{200, 1}, Case{333, 0.7},
+                         Case{30, 1.4}, Case{45, -0.3}}) {
         cairo_surface_t* picture = stripedPicture();
         const Matrix toScreen =
             Matrix::fromTransform(150.3, 140.6, 1.3, 1.3, c.degrees) * Matrix{1, 0, 0, 1, -60, -45};
