@@ -115,7 +115,7 @@ void CallRecorder::syncedDirectoryOf(const std::string& path) {
 void CallRecorder::closed(HandleTarget& handle) {
     const InodeId inode = targetOf(handle);
     if (inode == kDirectory) add(Closed{"."});
-    if (inode > 0) add(Closed{"#" + std::to_string(inode)});
+    if (inode > 0) add(Closed{inodeName(inode)});
 }
 
 void CallRecorder::renamed(const std::string& from, const std::string& to) {

@@ -34,22 +34,26 @@ std::map<std::string, InodeId> snapshotInodes(const DirectoryImage& snapshot) {
     return names;
 }
 
+std::string inodeName(InodeId id) {
+    // Built by append: GCC 12 at -O2 warns (-Wrestrict) on "#" + std::to_string.
+    return std::string("#").append(std::to_string(id));
+}
+
 std::string describe(const Call& call) {
-    const auto inode = [](InodeId id) { return "#" + std::to_string(id); };
     return std::visit(
         Overloaded{
-            [&](const Created& c) { return "create " + c.name + " " + inode(c.inode); },
+            [](const Created& c) { return "create " + c.name + " " + inodeName(c.inode); },
             [](const Renamed& c) { return "rename " + c.from + " -> " + c.to; },
             [](const Exchanged& c) { return "exchange " + c.first + " <-> " + c.second; },
             [](const Unlinked& c) { return "unlink " + c.name; },
-            [&](const Written& c) {
-                return "write " + inode(c.inode) + " [" + std::to_string(c.offset) + ", +" +
+            [](const Written& c) {
+                return "write " + inodeName(c.inode) + " [" + std::to_string(c.offset) + ", +" +
                        std::to_string(c.bytes.size()) + ")";
             },
-            [&](const Truncated& c) {
-                return "truncate " + inode(c.inode) + " to " + std::to_string(c.size);
+            [](const Truncated& c) {
+                return "truncate " + inodeName(c.inode) + " to " + std::to_string(c.size);
             },
-            [&](const FileSynced& c) { return "fsync " + inode(c.inode); },
+            [](const FileSynced& c) { return "fsync " + inodeName(c.inode); },
             [](const DirectorySynced&) { return std::string("fsync directory"); },
             [](const Opened& c) { return "open " + c.name + " flags " + std::to_string(c.flags); },
             [](const Closed& c) { return "close " + c.name; },

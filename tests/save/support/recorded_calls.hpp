@@ -73,6 +73,9 @@ bool isDirectoryChange(const Call& call);
 // The inode whose data the call changes, or 0.
 InodeId dataChangeOf(const Call& call);
 bool changesSomething(const Call& call);
+// "#3": how calls name an open file's inode.
+std::string inodeName(InodeId id);
+
 std::string describe(const Call& call);
 
 struct CheckpointReturned {
