@@ -8,6 +8,7 @@
 #include "runtime/compositor.hpp"
 #include "runtime/library.hpp"
 #include "runtime/stage.hpp"
+#include "runtime/text_field.hpp"
 
 namespace {
 
@@ -144,3 +145,27 @@ BENCHMARK(BM_CompositeStillFrame)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A read-out that changes every frame, as the flour and speed do while the
+// mill turns: laid out, measured and drawn again each time.
+void BM_CompositeChangingLabel(benchmark::State& state) {
+    FixedClock clock;
+    Stage stage(clock);
+    auto label = std::make_shared<TextField>(
+        TextStyle{.size = 28, .color = 0x5a3a1a, .align = TextAlign::Center, .width = 300},
+        "粉：0g");
+    label->x = 170;
+    label->y = 400;
+    stage.addChild(label);
+    Compositor compositor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    compositor.render(stage);
+    long grams = 0;
+    for (auto _ : state) {
+        label->setText("粉：" + std::to_string(++grams) + "g");
+        compositor.render(stage);
+    }
+}
+BENCHMARK(BM_CompositeChangingLabel)
+    ->Args({640, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMicrosecond);

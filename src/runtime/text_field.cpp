@@ -48,10 +48,26 @@ void breakBetweenPhrases(PangoLayout* layout, const std::vector<ByteRange>& phra
     if (overflows(layout)) pango_layout_set_attributes(layout, nullptr);
 }
 
-PangoLayout* makeLayout(cairo_t* cr, const TextStyle& style, const PhraseText& text, double scale) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    setFontOptions(pango_layout_get_context(layout));
-    pango_layout_context_changed(layout);
+// A context of their own for every layout cost more than laying out the
+// short labels that change as the game runs. The core draws on one thread.
+PangoContext* sharedContext() {
+    static PangoContext* const context = [] {
+        PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        setFontOptions(made);
+        // Text is drawn on image surfaces alone, and takes their font options
+        // (glyphs on whole pixels among them) from one of them here, once.
+        cairo_surface_t* probe = Raster::newSurface(1, 1);
+        cairo_t* cr = cairo_create(probe);
+        pango_cairo_update_context(cr, made);
+        cairo_destroy(cr);
+        cairo_surface_destroy(probe);
+        return made;
+    }();
+    return context;
+}
+
+PangoLayout* makeLayout(const TextStyle& style, const PhraseText& text, double scale) {
+    PangoLayout* layout = pango_layout_new(sharedContext());
     PangoFontDescription* font = pango_font_description_from_string(style.font.c_str());
     pango_font_description_set_absolute_size(font, style.size * scale * PANGO_SCALE);
     pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -111,17 +127,13 @@ void TextField::setAlign(TextAlign align) {
 }
 
 std::unique_ptr<Raster> TextField::layoutAt(double scale, Rect* logical, bool draw) const {
-    cairo_surface_t* probe = Raster::newSurface(1, 1);
-    cairo_t* probeCr = cairo_create(probe);
-    PangoLayout* layout = makeLayout(probeCr, style_, phraseText(text_), scale);
+    PangoLayout* layout = makeLayout(style_, phraseText(text_), scale);
     PangoRectangle ink{}, extents{};
     pango_layout_get_pixel_extents(layout, &ink, &extents);
     const double boxWidth = style_.width > 0 ? style_.width * scale : extents.width;
     *logical = {0, 0, boxWidth / scale, extents.height / scale};
     if (!draw) {
         g_object_unref(layout);
-        cairo_destroy(probeCr);
-        cairo_surface_destroy(probe);
         return nullptr;
     }
     // The surface covers the ink alone, with a pixel to spare for
@@ -138,21 +150,18 @@ std::unique_ptr<Raster> TextField::layoutAt(double scale, Rect* logical, bool dr
     cairo_translate(cr, -left, -top);
     cairo_set_source_rgb(cr, ((style_.color >> 16) & 0xff) / 255.0,
                          ((style_.color >> 8) & 0xff) / 255.0, (style_.color & 0xff) / 255.0);
-    pango_cairo_update_layout(cr, layout);
+    // Not updated to this surface: that would change the shared context, and
+    // a shift by whole pixels changes nothing in how the text is laid out.
     pango_cairo_show_layout(cr, layout);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     g_object_unref(layout);
-    cairo_destroy(probeCr);
-    cairo_surface_destroy(probe);
     return std::make_unique<Raster>(surface, Point{left / scale, top / scale}, scale);
 }
 
 std::vector<std::string> TextField::lines() const {
-    cairo_surface_t* probe = Raster::newSurface(1, 1);
-    cairo_t* cr = cairo_create(probe);
     const PhraseText marked = phraseText(text_);
-    PangoLayout* layout = makeLayout(cr, style_, marked, 1.0);
+    PangoLayout* layout = makeLayout(style_, marked, 1.0);
     // Each line runs to where the next begins, so it keeps the mark it broke after.
     std::vector<std::size_t> starts;
     for (GSList* l = pango_layout_get_lines_readonly(layout); l != nullptr; l = l->next)
@@ -167,8 +176,6 @@ std::vector<std::string> TextField::lines() const {
         shown.push_back(text_.substr(begin, end - begin));
     }
     g_object_unref(layout);
-    cairo_destroy(cr);
-    cairo_surface_destroy(probe);
     return shown;
 }
 
