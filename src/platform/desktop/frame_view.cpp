@@ -238,6 +238,10 @@ long directFrames(GtkWidget* view) {
     return asFrameView(view)->directFrames;
 }
 
+bool sharesMemoryWithTheServer(GtkWidget* view) {
+    return asFrameView(view)->presenter->sharesMemory();
+}
+
 long recordedTiles(GtkWidget* view) {
     return asFrameView(view)->tiles->recorded();
 }

@@ -40,5 +40,7 @@ void showFrame(GtkWidget* view, cairo_surface_t* frame, double scale, const Dama
 // frames it has put on the window directly, for tests.
 long recordedTiles(GtkWidget* view);
 long directFrames(GtkWidget* view);
+// Whether direct frames reach the server through shared memory, for tests.
+bool sharesMemoryWithTheServer(GtkWidget* view);
 
 }  // namespace kelvorn::desktop

@@ -2,8 +2,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
@@ -72,19 +75,19 @@ bool X11Presenter::present(GtkWidget* view, cairo_surface_t* frame, double scale
         if (!takesFramePixels(display, attributes)) return false;
         depth_ = attributes.depth;
         gc_ = XCreateGC(display, window, 0, nullptr);
+        shareBands(gdkDisplay);
     }
     if (gc_ == nullptr) return false;
     // A window with alpha (GTK's choice wherever the server offers it) takes
     // the frame's unused top byte for opacity, so the pixels go through a
-    // small buffer that sets it. Plain requests on the socket, a band at a
-    // time: shared-memory uploads would keep segments the size of the
-    // largest frame (a page turn: the screen) for good.
+    // small buffer that sets it, a band at a time: a segment the size of the
+    // largest frame (a page turn: the screen) would be kept for good.
     const auto* pixels = cairo_image_surface_get_data(frame);
     const int stride = cairo_image_surface_get_stride(frame);
     gdk_x11_display_error_trap_push(gdkDisplay);  // a window GTK has just destroyed
     for (const Rect& r : damage.rects()) {
         const int x = static_cast<int>(r.x), width = static_cast<int>(r.width);
-        const int bandRows = std::max(1, static_cast<int>(band_.size()) / std::max(width, 1));
+        const int bandRows = std::max(1, kBandPixels / std::max(width, 1));
         for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); y += bandRows) {
             const int rows = std::min(bandRows, static_cast<int>(r.bottom()) - y);
             putBand(display, window, pixels + static_cast<std::ptrdiff_t>(y) * stride, stride, x,
@@ -96,9 +99,61 @@ bool X11Presenter::present(GtkWidget* view, cairo_surface_t* frame, double scale
     return true;
 }
 
+// A band sent on the socket is copied into the kernel and out again, which
+// was a fifth of what putting a turning frame on the window cost.
+void X11Presenter::shareBands(void* gdkDisplay) {
+    auto* display = static_cast<Display*>(display_);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (XShmQueryVersion(display, &major, &minor, &pixmaps) == False) return;
+    const int id = shmget(IPC_PRIVATE, kSharedPixels * sizeof(std::uint32_t), IPC_CREAT | 0600);
+    if (id < 0) return;
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return;
+    }
+    XShmSegmentInfo info{.shmseg = XAllocID(display),
+                         .shmid = id,
+                         .shmaddr = static_cast<char*>(address),
+                         .readOnly = True};
+    // A server on another machine cannot attach it, and says so in an error.
+    gdk_x11_display_error_trap_push(static_cast<GdkDisplay*>(gdkDisplay));
+    XShmAttach(display, &info);
+    XSync(display, False);
+    const bool attached = gdk_x11_display_error_trap_pop(static_cast<GdkDisplay*>(gdkDisplay)) == 0;
+    // Both sides hold it now, so it goes when both let go, even if this process dies.
+    shmctl(id, IPC_RMID, nullptr);
+    if (!attached) {
+        shmdt(address);
+        return;
+    }
+    shared_ = static_cast<std::uint32_t*>(address);
+    sharedId_ = id;
+    sharedSegment_ = info.shmseg;
+    sharedNext_ = 0;
+}
+
+std::uint32_t* X11Presenter::bandSpace(void* display, int pixels) {
+    if (shared_ == nullptr) {
+        if (band_.empty()) band_.resize(kBandPixels);
+        return band_.data();
+    }
+    if (sharedNext_ + pixels > kSharedPixels) {
+        // The server copies a band when it handles the request, so once it
+        // has answered, the whole ring is free again.
+        XSync(static_cast<Display*>(display), False);
+        sharedNext_ = 0;
+    }
+    std::uint32_t* const space = shared_ + sharedNext_;
+    sharedNext_ += pixels;
+    return space;
+}
+
 void X11Presenter::putBand(void* display, unsigned long window, const unsigned char* rows,
                            int stride, int x, int width, int height, int toX, int toY) {
-    std::uint32_t* out = band_.data();
+    std::uint32_t* const start = bandSpace(display, width * height);
+    std::uint32_t* out = start;
     for (int row = 0; row < height; ++row) {
         const auto* in = reinterpret_cast<const std::uint32_t*>(rows + row * stride) + x;
         for (int i = 0; i < width; ++i) *out++ = in[i] | 0xff000000u;
@@ -107,7 +162,7 @@ void X11Presenter::putBand(void* display, unsigned long window, const unsigned c
     image.width = width;
     image.height = height;
     image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(band_.data());
+    image.data = reinterpret_cast<char*>(start);
     image.byte_order = LSBFirst;
     image.bitmap_unit = 32;
     image.bitmap_bit_order = LSBFirst;
@@ -119,11 +174,32 @@ void X11Presenter::putBand(void* display, unsigned long window, const unsigned c
     image.green_mask = 0xff00;
     image.blue_mask = 0xff;
     if (XInitImage(&image) == 0) return;
-    XPutImage(static_cast<Display*>(display), window, static_cast<GC>(gc_), &image, 0, 0, toX, toY,
-              static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (shared_ == nullptr) {
+        XPutImage(static_cast<Display*>(display), window, static_cast<GC>(gc_), &image, 0, 0, toX,
+                  toY, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        return;
+    }
+    XShmSegmentInfo info{.shmseg = sharedSegment_,
+                         .shmid = sharedId_,
+                         .shmaddr = reinterpret_cast<char*>(shared_),
+                         .readOnly = True};
+    image.obdata = reinterpret_cast<char*>(&info);
+    XShmPutImage(static_cast<Display*>(display), window, static_cast<GC>(gc_), &image, 0, 0, toX,
+                 toY, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
 }
 
 void X11Presenter::forgetWindow() {
+    if (shared_ != nullptr) {
+        XShmSegmentInfo info{.shmseg = sharedSegment_,
+                             .shmid = sharedId_,
+                             .shmaddr = reinterpret_cast<char*>(shared_),
+                             .readOnly = True};
+        XShmDetach(static_cast<Display*>(display_), &info);
+        shmdt(shared_);
+        shared_ = nullptr;
+        sharedId_ = -1;
+        sharedSegment_ = 0;
+    }
     if (gc_ != nullptr) XFreeGC(static_cast<Display*>(display_), static_cast<GC>(gc_));
     gc_ = nullptr;
     window_ = 0;

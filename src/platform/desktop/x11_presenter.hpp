@@ -37,12 +37,28 @@ class X11Presenter {
     // The view's window is going away; the next present finds it again.
     void forgetWindow();
 
+    // Whether bands go to the server through shared memory, for tests.
+    bool sharesMemory() const { return shared_ != nullptr; }
+
   private:
+    void shareBands(void* gdkDisplay);
+    std::uint32_t* bandSpace(void* display, int pixels);
     void putBand(void* display, unsigned long window, const unsigned char* rows, int stride, int x,
                  int width, int height, int toX, int toY);
 
-    // 256 kB of pixels: a band of rows of one damage rectangle at a time.
-    std::vector<std::uint32_t> band_ = std::vector<std::uint32_t>(64 * 1024);
+    // A band of rows of one damage rectangle at a time: 256 kB of pixels.
+    static constexpr int kBandPixels = 64 * 1024;
+    // Bands follow one another through a ring the server reads from, four
+    // bands long, so a frame seldom waits for the server to be done with one.
+    static constexpr int kSharedPixels = 4 * kBandPixels;
+    // The band on the socket, where the server cannot share memory (a remote
+    // display, a server without MIT-SHM).
+    std::vector<std::uint32_t> band_;
+    // Or the System V segment of the ring.
+    std::uint32_t* shared_ = nullptr;
+    int sharedId_ = -1;
+    unsigned long sharedSegment_ = 0;
+    int sharedNext_ = 0;  // where the next band goes; all before it may be unread
     // Xlib's types, kept opaque so that its macros stay out of the header.
     void* display_ = nullptr;
     void* gc_ = nullptr;  // none for a window whose pixels differ from the frame's

@@ -7,8 +7,10 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "runtime/draw_list.hpp"
 #include "x_display.hpp"
@@ -54,10 +56,19 @@ unsigned long showBlueFrame(const XServer& server, const char* title, GtkWidget*
     return id;
 }
 
+// Set for a second run of these tests, on a server that shares no memory
+// with its clients (as a remote display shares none).
+bool serverWithoutSharedMemory() {
+    return std::getenv("KELVORN_TEST_X_WITHOUT_SHM") != nullptr;
+}
+
 // GTK opens its display once a process, so the tests share one X server.
 const XServer* sharedServer() {
     static std::optional<XServer> server = [] {
-        auto started = XServer::start(800, 600);
+        auto started = XServer::start(800, 600,
+                                      serverWithoutSharedMemory()
+                                          ? std::vector<std::string>{"-extension", "MIT-SHM"}
+                                          : std::vector<std::string>{});
         if (started) {
             setenv("DISPLAY", started->display().c_str(), 1);
             setenv("GTK_A11Y", "none", 1);
@@ -110,7 +121,8 @@ TEST(FrameView, ADirectFrameShowsAtOnceAndGtkPaintsItTooWhenAWidgetOverItGoes) {
     const XServer* server = sharedServer();
     if (server == nullptr) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     ASSERT_TRUE(gtk_init_check());
-    constexpr int kWidth = 320, kHeight = 240;
+    // A screenful is more than a megabyte of pixels.
+    constexpr int kWidth = 640, kHeight = 480;
     GtkWidget* window = gtk_window_new();
     gtk_window_set_title(GTK_WINDOW(window), "direct-frame-test");
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
@@ -140,6 +152,7 @@ TEST(FrameView, ADirectFrameShowsAtOnceAndGtkPaintsItTooWhenAWidgetOverItGoes) {
     small.add({100, 100, 10, 10});
     desktop::showFrame(view, frame, 1, small, desktop::Presentation::DirectWherePossible);
     EXPECT_EQ(desktop::directFrames(view), 1);
+    EXPECT_EQ(desktop::sharesMemoryWithTheServer(view), !serverWithoutSharedMemory());
     EXPECT_EQ(shownAt(server->display(), id, 105, 105), 0xff0000u) << "not shown at once";
     EXPECT_EQ(shownAt(server->display(), id, 111, 105), 0x0000ffu);
     EXPECT_EQ(desktop::recordedTiles(view), recorded) << "GTK recorded tiles for a direct frame";
@@ -159,13 +172,19 @@ TEST(FrameView, ADirectFrameShowsAtOnceAndGtkPaintsItTooWhenAWidgetOverItGoes) {
         << "GTK painted an old copy of the frame where the widget was";
     EXPECT_EQ(shownAt(server->display(), id, 95, 95), 0x0000ffu);
 
-    // A whole screen changed goes out in bands of rows.
-    fill(frame, {0, 0, kWidth, kHeight}, 0, 1, 1);
+    // A whole screen changed goes out in bands of rows, more of them than
+    // the ring they pass through holds, and each band whole: the top and
+    // the bottom differ.
+    fill(frame, {0, 0, kWidth, kHeight / 2}, 0, 1, 1);
+    fill(frame, {0, kHeight / 2, kWidth, kHeight / 2}, 1, 0, 1);
     Damage all;
     all.add({0, 0, kWidth, kHeight});
     desktop::showFrame(view, frame, 1, all, desktop::Presentation::DirectWherePossible);
-    for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight / 2}, {5, kHeight - 1}})
-        EXPECT_EQ(shownAt(server->display(), id, x, y), 0x00ffffu) << x << "," << y;
+    for (const auto& [x, y, colour] : {std::tuple{0, 0, 0x00ffffu},
+                                       {kWidth - 1, kHeight / 2 - 1, 0x00ffffu},
+                                       {kWidth - 1, kHeight / 2, 0xff00ffu},
+                                       {5, kHeight - 1, 0xff00ffu}})
+        EXPECT_EQ(shownAt(server->display(), id, x, y), colour) << x << "," << y;
 
     gtk_window_destroy(GTK_WINDOW(window));
     cairo_surface_destroy(frame);

@@ -18,7 +18,8 @@ namespace kelvorn::testing {
 // Xvfb picks a free display itself and writes its number to a pipe once it
 // listens: tests started side by side can never share a display, as they
 // could when each looked for a free number and then started a server on it.
-std::optional<XServer> XServer::start(int width, int height) {
+std::optional<XServer> XServer::start(int width, int height,
+                                      const std::vector<std::string>& options) {
     if (!std::filesystem::exists("/usr/bin/Xvfb")) return std::nullopt;
     int ready[2];
     if (pipe(ready) != 0) return std::nullopt;
@@ -35,8 +36,11 @@ std::optional<XServer> XServer::start(int width, int height) {
             dup2(null, 1);
             dup2(null, 2);
         }
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-screen", "0",
-              screen.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+        std::vector<const char*> arguments{"Xvfb", "-displayfd",   readyFd.c_str(), "-screen",
+                                           "0",    screen.c_str(), "-nolisten",     "tcp"};
+        for (const std::string& option : options) arguments.push_back(option.c_str());
+        arguments.push_back(nullptr);
+        execv("/usr/bin/Xvfb", const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     close(ready[1]);

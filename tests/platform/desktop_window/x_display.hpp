@@ -13,7 +13,9 @@ namespace kelvorn::testing {
 // Xvfb on a free display number, stopped with the object; nothing when Xvfb is missing.
 class XServer {
   public:
-    static std::optional<XServer> start(int width, int height);
+    // `options` go to Xvfb after its own.
+    static std::optional<XServer> start(int width, int height,
+                                        const std::vector<std::string>& options = {});
     XServer(XServer&& other) noexcept;
     ~XServer();
     const std::string& display() const { return display_; }
