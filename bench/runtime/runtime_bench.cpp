@@ -144,8 +144,6 @@ BENCHMARK(BM_CompositeStillFrame)
     ->Args({1080, 1920})
     ->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
 // A read-out that changes every frame, as the flour and speed do while the
 // mill turns: laid out, measured and drawn again each time.
 void BM_CompositeChangingLabel(benchmark::State& state) {
@@ -169,3 +167,5 @@ BENCHMARK(BM_CompositeChangingLabel)
     ->Args({640, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

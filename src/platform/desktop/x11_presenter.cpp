@@ -57,6 +57,11 @@ bool takesFramePixels(Display* display, const XWindowAttributes& window) {
            ImageByteOrder(display) == LSBFirst;
 }
 
+XShmSegmentInfo segmentInfo(unsigned long segment, int id, void* address) {
+    return {
+        .shmseg = segment, .shmid = id, .shmaddr = static_cast<char*>(address), .readOnly = True};
+}
+
 }  // namespace
 
 bool X11Presenter::present(GtkWidget* view, cairo_surface_t* frame, double scale,
@@ -113,10 +118,7 @@ void X11Presenter::shareBands(void* gdkDisplay) {
         shmctl(id, IPC_RMID, nullptr);
         return;
     }
-    XShmSegmentInfo info{.shmseg = XAllocID(display),
-                         .shmid = id,
-                         .shmaddr = static_cast<char*>(address),
-                         .readOnly = True};
+    XShmSegmentInfo info = segmentInfo(XAllocID(display), id, address);
     // A server on another machine cannot attach it, and says so in an error.
     gdk_x11_display_error_trap_push(static_cast<GdkDisplay*>(gdkDisplay));
     XShmAttach(display, &info);
@@ -179,10 +181,7 @@ void X11Presenter::putBand(void* display, unsigned long window, const unsigned c
                   toY, static_cast<unsigned>(width), static_cast<unsigned>(height));
         return;
     }
-    XShmSegmentInfo info{.shmseg = sharedSegment_,
-                         .shmid = sharedId_,
-                         .shmaddr = reinterpret_cast<char*>(shared_),
-                         .readOnly = True};
+    XShmSegmentInfo info = segmentInfo(sharedSegment_, sharedId_, shared_);
     image.obdata = reinterpret_cast<char*>(&info);
     XShmPutImage(static_cast<Display*>(display), window, static_cast<GC>(gc_), &image, 0, 0, toX,
                  toY, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
@@ -190,10 +189,7 @@ void X11Presenter::putBand(void* display, unsigned long window, const unsigned c
 
 void X11Presenter::forgetWindow() {
     if (shared_ != nullptr) {
-        XShmSegmentInfo info{.shmseg = sharedSegment_,
-                             .shmid = sharedId_,
-                             .shmaddr = reinterpret_cast<char*>(shared_),
-                             .readOnly = True};
+        XShmSegmentInfo info = segmentInfo(sharedSegment_, sharedId_, shared_);
         XShmDetach(static_cast<Display*>(display_), &info);
         shmdt(shared_);
         shared_ = nullptr;
